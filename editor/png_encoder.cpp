@@ -1,0 +1,127 @@
+// PngRaster::Encode. As in the decoder, the libpng calls that may long-jump
+// run in functions that hold no object with a destructor.
+#include "editor/png_error.h"
+#include "editor/png_raster.h"
+
+#include <csetjmp>
+
+namespace CairoEditor {
+
+namespace {
+
+constexpr char kSoftwareKeyword[] = "Software";
+constexpr char kCommentKeyword[] = "Comment";
+// tEXt: keyword, its terminator. iTXt: keyword, its terminator, compression
+// flag and method, empty language tag and translated keyword with theirs.
+constexpr size_t kTextHeader = sizeof kSoftwareKeyword;
+constexpr size_t kInternationalTextHeader = sizeof kCommentKeyword + 4;
+constexpr unsigned char kZeros[5] = {};
+
+struct PngOutput {
+    PngSink sink;
+    void* closure;
+};
+
+void WriteToSink(png_structp png, png_bytep data, size_t length) {
+    auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+    if (!output->sink(output->closure, data, length)) {
+        png_error(png, "PNG output could not be stored");
+    }
+}
+
+void FlushNothing(png_structp) {}
+
+class PngWriteStructs {
+public:
+    PngWriteStructs() {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLongJumpOnError, PngIgnoreWarning);
+        if (png) {
+            info = png_create_info_struct(png);
+        }
+    }
+    PngWriteStructs(const PngWriteStructs&) = delete;
+    PngWriteStructs& operator=(const PngWriteStructs&) = delete;
+    ~PngWriteStructs() {
+        if (png) {
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+        }
+    }
+    bool IsValid() const { return png && info; }
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+struct EncodeJob {
+    const PngRaster* raster;
+    const PngTexts* texts;
+    const PngCompression* compression;
+    PngOutput* output;
+};
+
+void WriteHeader(png_structp png, png_infop info, const PngRaster& raster) {
+    png_set_IHDR(png, info, raster.width, raster.height, raster.bitDepth, raster.colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!raster.palette.empty()) {
+        png_set_PLTE(png, info, raster.palette.data(), static_cast<int>(raster.palette.size()));
+    }
+    if (!raster.transparency.empty()) {
+        png_set_tRNS(png, info, raster.transparency.data(), static_cast<int>(raster.transparency.size()), nullptr);
+    } else if (raster.transparentColor) {
+        png_set_tRNS(png, info, nullptr, 1, &*raster.transparentColor);
+    }
+    png_write_info(png, info);
+}
+
+void WriteTextChunk(png_structp png, const char* type, const char* keyword, size_t headerSize,
+                    std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>(type), static_cast<png_uint_32>(headerSize + text.size()));
+    png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(keyword), std::char_traits<char>::length(keyword));
+    png_write_chunk_data(png, kZeros, headerSize - std::char_traits<char>::length(keyword));
+    png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(text.data()), text.size());
+    png_write_chunk_end(png);
+}
+
+bool WriteImage(png_structp png, png_infop info, const EncodeJob* job) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_write_fn(png, job->output, WriteToSink, FlushNothing);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, job->compression->filters);
+    png_set_compression_level(png, job->compression->level);
+    png_set_compression_strategy(png, job->compression->strategy);
+    WriteHeader(png, info, *job->raster);
+    // Rows are only read: no transformation is set that would change them.
+    png_write_image(png, job->raster->rows.Data());
+    WriteTextChunk(png, "tEXt", kSoftwareKeyword, kTextHeader, job->texts->software);
+    WriteTextChunk(png, "iTXt", kCommentKeyword, kInternationalTextHeader, job->texts->comment);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool FitsChunk(std::string_view text, size_t headerSize) {
+    return text.size() <= PNG_UINT_31_MAX - headerSize;
+}
+
+}  // namespace
+
+bool PngRaster::Encode(const PngTexts& texts, const PngCompression& compression, PngSink sink, void* closure) const {
+    if (width == 0 || height == 0 || rows.Count() != height || sink == nullptr) {
+        return false;
+    }
+    if (!FitsChunk(texts.software, kTextHeader) || !FitsChunk(texts.comment, kInternationalTextHeader)) {
+        return false;
+    }
+    PngWriteStructs structs;
+    if (!structs.IsValid()) {
+        return false;
+    }
+    PngOutput output{sink, closure};
+    const EncodeJob job{this, &texts, &compression, &output};
+    return WriteImage(structs.png, structs.info, &job);
+}
+
+}  // namespace CairoEditor

@@ -1,0 +1,22 @@
+#pragma once
+
+// Modules. The program's own module stands for the running executable;
+// the system libraries that the program looks functions up in
+// ("kernel32.dll", "shell32.dll", names compared without regard to case,
+// with or without ".dll") are built in and export what this layer
+// provides. Any other library fails to load with ERROR_MOD_NOT_FOUND.
+
+#include "platform/win/types.h"
+
+using FARPROC = void (*)();
+
+// Null gives the program's module; a built-in library's name gives its module.
+HMODULE GetModuleHandleW(LPCWSTR name);
+HMODULE LoadLibraryW(LPCWSTR name);
+BOOL FreeLibrary(HMODULE module);
+// Null with ERROR_PROC_NOT_FOUND for a name the module does not export.
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+
+namespace platform {
+HMODULE ProgramModule();
+}

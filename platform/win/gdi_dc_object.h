@@ -1,0 +1,134 @@
+#pragma once
+
+// The object behind an HDC: where it draws (a memory DC's selected bitmap,
+// or a surface with an origin and a clip for window and printer DCs) and
+// the GDI state that drawing calls read.
+//
+// Coordinates: logical units pass through the window and viewport origins
+// (and the map mode's scale) to device pixels; device pixels of a surface
+// DC are offset by its origin to surface pixels.
+
+#include "platform/win/cairo_holder.h"
+#include "platform/win/gdi_bitmap_object.h"
+#include "platform/win/gdi_object.h"
+
+#include <cairo.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// What GetDeviceCaps reports about a device.
+struct DeviceCaps {
+    int logPixelsX = 96;
+    int logPixelsY = 96;
+    int horzRes = 0;  // 0: the size of the surface or bitmap
+    int vertRes = 0;
+    int physicalWidth = 0;   // 0: horzRes
+    int physicalHeight = 0;  // 0: vertRes
+    int physicalOffsetX = 0;
+    int physicalOffsetY = 0;
+    int bitsPixel = 32;
+    bool isPrinter = false;
+};
+
+struct DcState {
+    SelectionRef bitmap;
+    SelectionRef font;
+    SelectionRef brush;
+    SelectionRef pen;
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = 2;  // OPAQUE
+    POINT viewportOrg;
+    POINT windowOrg;
+    int mapMode = 1;      // MM_TEXT
+    int stretchMode = 1;  // BLACKONWHITE
+    UINT textAlign = 0;
+    POINT position;
+    // The clip region the program set, in device pixels; none = no clip.
+    std::optional<CairoRegionHolder> clip;
+};
+
+class DeviceContextObject final : public GdiObject {
+public:
+    static std::shared_ptr<DeviceContextObject> CreateMemory();
+    static std::shared_ptr<DeviceContextObject> CreateOnSurface(cairo_surface_t* surface, POINT origin, const RECT& clip);
+
+    bool IsMemory() const { return Type() == OBJ_MEMDC; }
+    DcState& State() { return state_; }
+    const DcState& State() const { return state_; }
+    DeviceCaps& Caps() { return caps_; }
+    const DeviceCaps& Caps() const { return caps_; }
+
+    // The selected bitmap of a memory DC; null for surface DCs.
+    BitmapObject* SelectedBitmap() const { return state_.bitmap.As<BitmapObject>(); }
+    std::shared_ptr<BitmapObject> SelectedBitmapShared() const {
+        return std::static_pointer_cast<BitmapObject>(state_.bitmap.Object());
+    }
+    // The surface drawing lands on, without synchronisation.
+    cairo_surface_t* RawTarget() const;
+    // Where device (0, 0) lies on the target surface.
+    POINT Origin() const { return origin_; }
+    // The part of the target the DC may draw on, in surface pixels, before
+    // the program's clip region.
+    RECT DeviceArea() const;
+    // The effective clip in device pixels: the device area and the clip region.
+    CairoRegionHolder EffectiveClip() const;
+    // Device width and height for GetDeviceCaps.
+    SIZE DeviceSize() const;
+
+    // Logical to device coordinates and back, with the map mode.
+    POINT LogicalToDevice(POINT p) const;
+    POINT DeviceToLogical(POINT p) const;
+    RECT LogicalToDevice(const RECT& r) const;  // normalised
+    RECT DeviceToLogical(const RECT& r) const;  // normalised
+    // Device pixels per logical unit in each axis (negative when y grows upwards).
+    double ScaleX() const;
+    double ScaleY() const;
+
+    // Drops the current and every saved state, releasing their objects.
+    void ReleaseSelections();
+
+    int SaveState();
+    bool RestoreState(int saved);
+
+private:
+    explicit DeviceContextObject(DWORD type) : GdiObject(type) {}
+
+    CairoSurfaceHolder surface_;
+    POINT origin_;
+    RECT area_;
+    DeviceCaps caps_;
+    DcState state_;
+    std::vector<DcState> saved_;
+};
+
+// A cairo context for one drawing call on a DC, set up in device pixels and
+// clipped; when it ends, what was drawn reaches the bitmap's pixel memory.
+class DcDrawing {
+public:
+    explicit DcDrawing(DeviceContextObject& dc, bool writes = true);
+    ~DcDrawing();
+    DcDrawing(const DcDrawing&) = delete;
+    DcDrawing& operator=(const DcDrawing&) = delete;
+
+    bool IsValid() const { return cr_.IsValid(); }
+    cairo_t* Cr() const { return cr_.Get(); }
+    cairo_surface_t* Target() const { return target_; }
+
+private:
+    std::shared_ptr<BitmapObject> bitmap_;
+    cairo_surface_t* target_ = nullptr;
+    CairoContextHolder cr_;
+    bool writes_;
+};
+
+std::shared_ptr<DeviceContextObject> LookupDc(HDC dc);
+
+// Cairo path of a region (device pixels).
+void AppendRegionPath(cairo_t* cr, const cairo_region_t* region);
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/win/error.h"
+#include "platform/win/gdi_dc.h"
+#include "platform/win/gdi_draw.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/gdi_brush_pen.h"
+#include "platform/win/gdi_dc_object.h"
+#include "platform/win/gdi_surface_dc.h"
+#include "platform/win/system_colors.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+
+namespace {
+
+std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+    cairo_surface_flush(surface);
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+class SurfaceDcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    }
+    void TearDown() override { cairo_surface_destroy(surface); }
+    cairo_surface_t* surface = nullptr;
+};
+
+TEST_F(SurfaceDcTest, OriginPlacesLogicalZeroAndClipBoundsDrawing) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{10, 5}, RECT{10, 5, 30, 25});
+    ASSERT_NE(dc, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT everything{-100, -100, 100, 100};
+    EXPECT_NE(FillRect(dc, &everything, red), 0);
+    EXPECT_EQ(PixelAt(surface, 10, 5), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(surface, 29, 24), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(surface, 9, 5), 0u);
+    EXPECT_EQ(PixelAt(surface, 30, 24), 0u);
+    EXPECT_EQ(PixelAt(surface, 29, 25), 0u);
+
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT first{0, 0, 1, 1};
+    FillRect(dc, &first, blue);
+    EXPECT_EQ(PixelAt(surface, 10, 5), 0xFF0000FFu);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(dc, -1, 0), CLR_INVALID);
+
+    EXPECT_TRUE(platform::DeleteSurfaceDC(dc));
+    DeleteObject(red);
+    DeleteObject(blue);
+}
+
+TEST_F(SurfaceDcTest, DcKeepsItsOwnSurfaceReference) {
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+    HDC dc = platform::CreateSurfaceDC(own, POINT{}, RECT{0, 0, 4, 4});
+    cairo_surface_destroy(own);
+    const RECT all{0, 0, 4, 4};
+    EXPECT_NE(FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW)), 0);
+    EXPECT_TRUE(platform::DeleteSurfaceDC(dc));
+}
+
+TEST_F(SurfaceDcTest, SystemColourIndexWorksAsBrush) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{}, RECT{0, 0, 40, 30});
+    const RECT all{0, 0, 40, 30};
+    EXPECT_NE(FillRect(dc, &all, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)), 0);
+    EXPECT_EQ(PixelAt(surface, 3, 3), 0xFF000000u | 0xF0F0F0u);
+    platform::DeleteSurfaceDC(dc);
+}
+
+TEST_F(SurfaceDcTest, StaleDcFailsEveryCallWithInvalidHandle) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{}, RECT{0, 0, 40, 30});
+    ASSERT_TRUE(platform::DeleteSurfaceDC(dc));
+    const RECT all{0, 0, 40, 30};
+    SetLastError(0);
+    EXPECT_EQ(FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW)), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    SetLastError(0);
+    EXPECT_FALSE(platform::DeleteSurfaceDC(dc));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(SetTextColor(dc, 0), CLR_INVALID);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 0);
+    EXPECT_EQ(SelectObject(dc, GetStockObject(WHITE_BRUSH)), nullptr);
+    EXPECT_EQ(platform::CreateSurfaceDC(nullptr, POINT{}, RECT{}), nullptr);
+}
+
+TEST_F(SurfaceDcTest, ReportsScreenDensityAndSurfaceSize) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{}, RECT{0, 0, 40, 30});
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 40);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 30);
+    platform::DeviceCaps caps;
+    caps.logPixelsX = caps.logPixelsY = 144;
+    EXPECT_TRUE(platform::SetSurfaceDCDeviceCaps(dc, caps));
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
+    platform::DeleteSurfaceDC(dc);
+}
+
+}  // namespace

@@ -219,6 +219,21 @@ void BM_ExportWithTexts(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
+// The same export without cairo's PNG: the pixels go straight to the encoder.
+void BM_ExportFromSurfaceWithTexts(benchmark::State& state) {
+    Bytes out;
+    for (auto _ : state) {
+        PngData<Bytes> data(TestPicture().surface);
+        data.software = "Pictrix 0.1";
+        data.comment = "notes";
+        if (!data.Write(out)) {
+            state.SkipWithError("PngData::Write failed");
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+
 void BM_PngDataDecode(benchmark::State& state) {
     for (auto _ : state) {
         PngData<Bytes> data(TestPicture().cairoPng);
@@ -243,6 +258,7 @@ BENCHMARK(BM_PlainLibpngWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDataWriteWithTexts)->DenseRange(0, std::size(kCandidates) - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoWritePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportWithTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFromSurfaceWithTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDataDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoReadPng)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/png_raster.h"
+#include "editor/surface.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ public:
     // invalid (see PngRaster::Decode).
     explicit PngData(const Bytes& bytes)
         : raster_(PngRaster::Decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {}
+    // Takes the pixels straight from an image surface, as if it had been
+    // written by cairo and decoded, without the PNG round trip.
+    explicit PngData(const Surface& surface) : raster_(PngRaster::FromSurface(surface)) {}
     PngData(const PngData&) = delete;
     PngData& operator=(const PngData&) = delete;
     virtual ~PngData() = default;

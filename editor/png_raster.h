@@ -11,6 +11,8 @@
 
 namespace CairoEditor {
 
+class Surface;
+
 // How the encoder compresses. Unfiltered rows at zlib's level 6 suit
 // screenshots (flat areas, text, gradients): about half the time of libpng's
 // adaptive filtering, and a smaller file, on a 4K interface picture.
@@ -42,6 +44,10 @@ public:
     // Decodes a complete PNG file; nullopt for a wrong signature, truncated
     // or corrupt data, dimensions beyond the limits, or memory running out.
     static std::optional<PngRaster> Decode(const unsigned char* data, size_t size);
+    // The pixels of an ARGB32 or RGB24 image surface as cairo's PNG writer
+    // stores them: 8-bit RGBA with alpha divided out, or RGB when every pixel
+    // is opaque. nullopt for any other surface or when memory runs out.
+    static std::optional<PngRaster> FromSurface(const Surface& surface);
     // Whether a picture of this size may be decoded (64-bit arithmetic).
     static bool WithinLimits(uint32_t width, uint32_t height, size_t rowBytes);
 

@@ -325,3 +325,83 @@ TEST(PngRowsTest, FailedAllocationLeavesNoRows) {
 
 }  // namespace
 }  // namespace CairoEditor
+
+namespace CairoEditor {
+namespace {
+
+Surface MixedAlphaSurface(cairo_format_t format, int width, int height) {
+    Surface surface = Surface::Adopt(cairo_image_surface_create(format, width, height));
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, width, 0);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, 0.9, 0.3, 0.1, 0.0);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, 0.2, 0.6, 1.0, 1.0);
+    cairo_set_source(cr, gradient);
+    cairo_rectangle(cr, 0, 0, width, height - 2);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_set_source_rgb(cr, 0.5, 0.25, 0.75);
+    cairo_rectangle(cr, 0, height - 2, width, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
+bool SameRows(const PngRaster& a, const PngRaster& b) {
+    if (a.width != b.width || a.height != b.height || a.rows.RowBytes() != b.rows.RowBytes()) {
+        return false;
+    }
+    for (uint32_t y = 0; y < a.height; ++y) {
+        if (std::memcmp(a.rows.Data()[y], b.rows.Data()[y], a.rows.RowBytes()) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(PngDataFromSurfaceTest, MatchesWhatCairoWrites) {
+    Surface opaque(70, 9);
+    cairo_t* cr = cairo_create(opaque.GetCairoSurface());
+    cairo_set_source_rgb(cr, 0.1, 0.7, 0.4);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const struct {
+        const char* name;
+        Surface surface;
+        int colorType;
+    } cases[] = {
+        {"mixed alpha", MixedAlphaSurface(CAIRO_FORMAT_ARGB32, 300, 6), PNG_COLOR_TYPE_RGB_ALPHA},
+        {"opaque ARGB32", opaque, PNG_COLOR_TYPE_RGB},
+        {"RGB24", MixedAlphaSurface(CAIRO_FORMAT_RGB24, 50, 4), PNG_COLOR_TYPE_RGB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes cairoPng;
+        ASSERT_TRUE(c.surface.WritePng(cairoPng).IsSuccess());
+        const PngData<Bytes> viaCairo(cairoPng);
+        const PngData<Bytes> direct(c.surface);
+        ASSERT_TRUE(direct.IsValid());
+        EXPECT_EQ(direct.GetColorType(), c.colorType);
+        EXPECT_EQ(direct.GetColorType(), viaCairo.GetColorType());
+        EXPECT_EQ(direct.GetBitDepth(), 8);
+        EXPECT_TRUE(SameRows(*direct.GetRaster(), *viaCairo.GetRaster()));
+        Bytes out;
+        EXPECT_TRUE(direct.Write(out));
+        EXPECT_EQ(CairoPixels(out), CairoPixels(cairoPng));
+    }
+}
+
+TEST(PngDataFromSurfaceTest, NoImageSurfaceGivesAnInvalidObject) {
+    Surface recording = Surface::Adopt(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    const Surface surfaces[] = {Surface(), Surface(-4, 4), Surface(0, 0),
+                                Surface::Adopt(cairo_image_surface_create(CAIRO_FORMAT_A8, 4, 4)), recording};
+    for (const Surface& surface : surfaces) {
+        const PngData<Bytes> data(surface);
+        EXPECT_FALSE(data.IsValid());
+        Bytes out{1};
+        EXPECT_FALSE(data.Write(out));
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace CairoEditor

@@ -4,6 +4,7 @@
 #include "editor/png_raster.h"
 
 #include <csetjmp>
+#include <string>
 
 namespace CairoEditor {
 
@@ -78,9 +79,11 @@ void WriteTextChunk(png_structp png, const char* type, const char* keyword, size
     if (text.empty()) {
         return;
     }
-    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>(type), static_cast<png_uint_32>(headerSize + text.size()));
-    png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(keyword), std::char_traits<char>::length(keyword));
-    png_write_chunk_data(png, kZeros, headerSize - std::char_traits<char>::length(keyword));
+    const size_t keywordSize = std::char_traits<char>::length(keyword);
+    const auto length = static_cast<png_uint_32>(headerSize + text.size());
+    png_write_chunk_start(png, reinterpret_cast<png_const_bytep>(type), length);
+    png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(keyword), keywordSize);
+    png_write_chunk_data(png, kZeros, headerSize - keywordSize);
     png_write_chunk_data(png, reinterpret_cast<png_const_bytep>(text.data()), text.size());
     png_write_chunk_end(png);
 }

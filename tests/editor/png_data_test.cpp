@@ -236,7 +236,8 @@ TEST(PngDataTest, InterlacedInputIsWrittenPlainWithTheSamePixels) {
         for (uint32_t x = 0; x < 7; ++x) {
             const unsigned char* pixel = data.GetRaster()->rows.Data()[y] + 4 * x;
             const Bytes expected{static_cast<unsigned char>(30 * x), static_cast<unsigned char>(50 * y),
-                                 static_cast<unsigned char>(7 * x * y), static_cast<unsigned char>(255 - 10 * x - 3 * y)};
+                                 static_cast<unsigned char>(7 * x * y),
+                                 static_cast<unsigned char>(255 - 10 * x - 3 * y)};
             EXPECT_EQ(Bytes(pixel, pixel + 4), expected) << x << "," << y;
         }
     }

@@ -147,6 +147,22 @@ void BitmapObject::ExportBits() {
     }
 }
 
+void BitmapObject::NormaliseMonochrome() {
+    cairo_surface_t* surface = surface_.Get();
+    cairo_surface_flush(surface);
+    std::uint8_t* data = cairo_image_surface_get_data(surface);
+    const int surfaceStride = cairo_image_surface_get_stride(surface);
+    for (LONG y = 0; y < height_; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * surfaceStride);
+        for (LONG x = 0; x < width_; ++x) {
+            const std::uint32_t p = row[x];
+            const unsigned luminance = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+            row[x] = luminance >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
 void BitmapObject::LoadMonochromeRows(const BYTE* rows) {
     cairo_surface_t* surface = surface_.Get();
     cairo_surface_flush(surface);

@@ -72,6 +72,8 @@ public:
     const void* SelectedInto() const { return selectedInto_; }
     void SetSelectedInto(const void* dc) { selectedInto_ = dc; }
 
+    // Turns what drawing left on a monochrome bitmap into black and white.
+    void NormaliseMonochrome();
     // Sets every pixel of a monochrome bitmap from packed 1-bit rows.
     void LoadMonochromeRows(const BYTE* rows);
     // Sets every pixel of a 32-bit device bitmap from packed BGRA rows.

@@ -177,6 +177,7 @@ DcDrawing::~DcDrawing() {
     cr_.Reset();
     if (!target_) return;
     if (bitmap_) {
+        if (writes_ && bitmap_->IsMonochrome()) bitmap_->NormaliseMonochrome();
         if (writes_) bitmap_->EndWrite();
     } else {
         cairo_surface_flush(target_);

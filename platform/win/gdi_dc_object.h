@@ -86,6 +86,7 @@ public:
     RECT LogicalToDevice(const RECT& r) const;  // normalised
     RECT DeviceToLogical(const RECT& r) const;  // normalised
     // Device pixels per logical unit in each axis (negative when y grows upwards).
+    bool IsMapModeText() const { return state_.mapMode == 1; }
     double ScaleX() const;
     double ScaleY() const;
 

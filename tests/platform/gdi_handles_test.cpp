@@ -100,6 +100,7 @@ TEST(GdiHandlesTest, StockObjectsSurviveDeleteAndNewDcsHoldDefaults) {
 }
 
 TEST(GdiHandlesTest, NoHandleLeaksFromDrawing) {
+    DeleteDC(CreateCompatibleDC(nullptr));  // stock objects are made on first use and stay
     const std::size_t before = platform::LiveGdiObjectCount();
     {
         gdi_test::Dib dib = gdi_test::MakeDib(8, 8, 24, false);

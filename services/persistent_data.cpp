@@ -1,0 +1,142 @@
+#include "services/persistent_data.h"
+
+#include "services/log.h"
+#include "services/persistent_data_file.h"
+#include "services/settings_archive.h"
+
+#include "platform/win/text.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr const char* kDefaultFont = "Arial";
+constexpr const wchar_t* kAllowedFonts[] = {L"Arial", L"Comic Sans MS", L"Georgia"};
+constexpr std::size_t kLoggedValueLength = 64;
+
+// A decimal number without sign, within [low, high].
+bool IsDecimalIn(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.size() > 10) return false;
+    long long value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size() || text[0] == '-' || text[0] == '+') return false;
+    return value >= low && value <= high;
+}
+
+struct FieldRule {
+    const char* name;
+    std::string PersistentData::*field;
+    long long low;
+    long long high;
+};
+
+constexpr long long kMaxColor = 0xFFFFFF;
+constexpr long long kMaxNumber = std::numeric_limits<int>::max();
+constexpr long long kMaxSize = 1000;
+
+const FieldRule kFieldRules[] = {
+    {"LineStyle", &PersistentData::LineStyle, 0, kMaxNumber},
+    {"ArrowColor", &PersistentData::ArrowColor, 0, kMaxColor},
+    {"Width", &PersistentData::Width, 1, kMaxSize},
+    {"FontSize", &PersistentData::FontSize, 1, kMaxSize},
+    {"FontColor", &PersistentData::FontColor, 0, kMaxColor},
+    {"TextBgColor", &PersistentData::TextBgColor, 0, 2},
+    {"Color", &PersistentData::Color, 0, kMaxColor},
+    {"OutlineColor", &PersistentData::OutlineColor, 0, kMaxColor},
+    {"CropColor", &PersistentData::CropColor, 0, kMaxColor},
+    {"MarkerWidth", &PersistentData::MarkerWidth, 1, kMaxSize},
+    {"MarkerColor", &PersistentData::MarkerColor, 0, kMaxColor},
+    {"TransparentAutoCrop", &PersistentData::TransparentAutoCrop, 0, 1},
+    {"ArrowWidth", &PersistentData::ArrowWidth, 1, kMaxSize},
+};
+
+std::string Shortened(const std::string& value) {
+    return value.size() <= kLoggedValueLength ? value : value.substr(0, kLoggedValueLength) + "...";
+}
+
+void LogRejectedValue(const char* name, const std::string& value) {
+    Log("Error: settings value " + std::string(name) + "='" + Shortened(value) + "' is invalid; keeping the previous value");
+}
+
+// Values that the tools could not use keep what the record held before.
+void KeepValidFields(PersistentData& loaded, const PersistentData& previous) {
+    for (const FieldRule& rule : kFieldRules) {
+        std::string& value = loaded.*rule.field;
+        if (IsDecimalIn(value, rule.low, rule.high)) continue;
+        LogRejectedValue(rule.name, value);
+        value = previous.*rule.field;
+    }
+    if (loaded.UnsavedAction < UnsavedAsk || loaded.UnsavedAction > UnsavedDiscard) {
+        LogRejectedValue("UnsavedAction", std::to_string(loaded.UnsavedAction));
+        loaded.UnsavedAction = previous.UnsavedAction;
+    }
+}
+
+bool IsAllowedFont(const std::string& name) {
+    const std::wstring wide = platform::Utf8ToWide(name);
+    for (const wchar_t* allowed : kAllowedFonts)
+        if (platform::EqualsIgnoreAsciiCase(wide, allowed)) return true;
+    return false;
+}
+
+}  // namespace
+
+PersistentData::PersistentData()
+    : ActiveTool("arrow"),
+      LineStyle("0"),
+      ArrowColor("3226852"),
+      Width("5"),
+      Outline("0"),
+      FontName(kDefaultFont),
+      FontSize("32"),
+      FontColor("3226852"),
+      TextBgColor("1"),
+      ShapeToolName("rectangle"),
+      Color("3226852"),
+      OutlineColor("0"),
+      CropColor("0"),
+      MarkerWidth("12"),
+      MarkerColor("4905983"),
+      TransparentAutoCrop("1"),
+      ArrowWidth("5"),
+      UnsavedAction(UnsavedAsk) {}
+
+void PersistentData::Load(const std::filesystem::path& path) {
+    static_cast<void>(LoadFromFile(path));
+    if (!IsAllowedFont(FontName)) FontName = kDefaultFont;
+}
+
+bool PersistentData::LoadFromFile(const std::filesystem::path& path) {
+    try {
+        const StoredFile file = ReadStoredFile(path, kMaxSettingsFileBytes);
+        if (file.status == StoredFileStatus::Missing) return false;
+        if (file.status != StoredFileStatus::Read) {
+            Log("Error: settings file is too large or unreadable; using the defaults");
+            return false;
+        }
+        PersistentData loaded = *this;
+        std::string error;
+        if (!ReadSettingsArchive(file.content, loaded, error)) {
+            Log("Error: settings file is damaged (" + error + "); using the defaults");
+            return false;
+        }
+        KeepValidFields(loaded, *this);
+        *this = std::move(loaded);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool PersistentData::Save(const std::filesystem::path& path) const {
+    const std::optional<std::string> archive = WriteSettingsArchive(*this);
+    return archive && ReplaceStoredFile(path, *archive);
+}
+
+bool operator==(const PersistentData& a, const PersistentData& b) {
+    for (const FieldRule& rule : kFieldRules)
+        if (a.*rule.field != b.*rule.field) return false;
+    return a.ActiveTool == b.ActiveTool && a.Outline == b.Outline && a.FontName == b.FontName &&
+           a.ShapeToolName == b.ShapeToolName && a.UnsavedAction == b.UnsavedAction;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// Reading and replacing the small files the program keeps its data in
+// (settings, usage counters). A file is read whole, up to a limit; it is
+// replaced through a temporary file in the same folder and a rename, so a
+// reader sees either the old or the new content, never a part.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+enum class StoredFileStatus { Read, Missing, TooLarge, Unreadable };
+
+struct StoredFile {
+    StoredFileStatus status = StoredFileStatus::Missing;
+    std::string content;
+};
+
+// Never throws.
+StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// False, with the old file untouched and no temporary file left, when the
+// folder is missing or the new content can't be written completely.
+// Never throws.
+bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view content);

@@ -12,11 +12,42 @@ size_t Clamp(ptrdiff_t index, size_t count) {
     return static_cast<size_t>(std::clamp<ptrdiff_t>(index, 0, static_cast<ptrdiff_t>(count) - 1));
 }
 
+// A window side beyond this is cut to it, so that no window sum can leave 32
+// bits; negative sides count as 0.
+constexpr int kMaxWindowSide = 1 << 22;
+
+BoxWindow Bounded(BoxWindow window) {
+    return {std::clamp(window.before, 0, kMaxWindowSide), std::clamp(window.after, 0, kMaxWindowSide)};
+}
+
+// Truncating division of a window sum by the window length n through a
+// multiplication: with m = ceil(2^32 / n) the error stays below one for every
+// sum up to 255 n while 255 n^2 < 2^32, that is n < 4104; a window of one is
+// a copy and longer windows divide.
+class WindowDivider {
+public:
+    explicit WindowDivider(BoxWindow window)
+        : length_(static_cast<uint64_t>(window.before) + window.after + 1),
+          multiplier_(length_ >= 2 && length_ < 4104
+                          ? static_cast<uint32_t>(((uint64_t{1} << 32) + length_ - 1) / length_)
+                          : 0) {}
+
+    unsigned char operator()(uint32_t sum) const {
+        if (multiplier_ != 0) return static_cast<unsigned char>((uint64_t{sum} * multiplier_) >> 32);
+        return static_cast<unsigned char>(sum / length_);
+    }
+
+private:
+    uint64_t length_;
+    uint32_t multiplier_;
+};
+
 // The vertical pass keeps one running sum per byte column and walks the rows
 // in memory order; it computes what BoxPass would down each column.
 void VerticalPass(const unsigned char* in, unsigned char* out, size_t stride, size_t height, BoxWindow window) {
-    const uint64_t n = static_cast<uint64_t>(window.before) + window.after + 1;
-    std::vector<uint64_t> sums(stride, 0);
+    window = Bounded(window);
+    const WindowDivider divide(window);
+    std::vector<uint32_t> sums(stride, 0);
     const auto row = [&](ptrdiff_t y) { return in + Clamp(y, height) * stride; };
     for (ptrdiff_t k = -window.before; k <= window.after; ++k) {
         const unsigned char* source = row(k);
@@ -27,7 +58,7 @@ void VerticalPass(const unsigned char* in, unsigned char* out, size_t stride, si
         const unsigned char* entering = row(static_cast<ptrdiff_t>(y) + window.after + 1);
         const unsigned char* leaving = row(static_cast<ptrdiff_t>(y) - window.before);
         for (size_t x = 0; x < stride; ++x) {
-            target[x] = static_cast<unsigned char>(sums[x] / n);
+            target[x] = divide(sums[x]);
             sums[x] += entering[x];
             sums[x] -= leaving[x];
         }
@@ -50,15 +81,32 @@ std::array<BoxWindow, 3> BoxSplit(int radius) {
 
 void BoxPass(const unsigned char* in, unsigned char* out, size_t count, size_t step, BoxWindow window) {
     if (count == 0) return;
-    const uint64_t n = static_cast<uint64_t>(window.before) + window.after + 1;
+    window = Bounded(window);
+    const WindowDivider divide(window);
     const auto sample = [&](ptrdiff_t i) { return in[Clamp(i, count) * step]; };
-    uint64_t sum = 0;
+    uint32_t sum = 0;
     for (ptrdiff_t k = -window.before; k <= window.after; ++k) sum += sample(k);
-    for (size_t i = 0; i < count; ++i) {
-        out[i * step] = static_cast<unsigned char>(sum / n);
-        const auto index = static_cast<ptrdiff_t>(i);
-        sum += sample(index + window.after + 1);
-        sum -= sample(index - window.before);
+    const auto n = static_cast<ptrdiff_t>(count);
+    const auto before = static_cast<ptrdiff_t>(window.before);
+    const auto after = static_cast<ptrdiff_t>(window.after);
+    // Inside [first, last) neither end of the window needs clamping.
+    const ptrdiff_t first = std::min(before, n);
+    const ptrdiff_t last = std::max(first, n - after - 1);
+    ptrdiff_t i = 0;
+    for (; i < first; ++i) {
+        out[i * step] = divide(sum);
+        sum += sample(i + after + 1);
+        sum -= sample(i - before);
+    }
+    for (; i < last; ++i) {
+        out[i * step] = divide(sum);
+        sum += in[(i + after + 1) * step];
+        sum -= in[(i - before) * step];
+    }
+    for (; i < n; ++i) {
+        out[i * step] = divide(sum);
+        sum += sample(i + after + 1);
+        sum -= sample(i - before);
     }
 }
 

@@ -20,7 +20,8 @@ std::array<BoxWindow, 3> BoxSplit(int radius);
 
 // One running-sum pass along a line of count samples that lie step bytes
 // apart; samples beyond the ends repeat the edge samples. The cost does not
-// depend on the window.
+// depend on the window; negative sides count as 0 and sides beyond four
+// million are cut to that.
 void BoxPass(const unsigned char* in, unsigned char* out, size_t count, size_t step, BoxWindow window);
 
 // Box-blurs every byte of the surface's rows as one sample: one pass along

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -135,6 +136,7 @@ TEST(BoxBlurTest, BoxPassAveragesARunningWindow) {
         {{9, 9, 9, 9}, {2, 1}, {9, 9, 9, 9}},
         {{0, 255, 0, 0}, {0, 0}, {0, 255, 0, 0}},
         {{0, 255, 0, 0}, {1, 0}, {0, 127, 127, 0}},
+        {{0, 255, 0, 0}, {-3, -1}, {0, 255, 0, 0}},  // negative sides count as 0
         {{30}, {3, 3}, {30}},  // edge samples repeat
         {{0, 0, 0, 0, 0, 70}, {0, 6}, {20, 30, 40, 50, 60, 70}},
     };
@@ -151,6 +153,29 @@ TEST(BoxBlurTest, BoxPassAveragesARunningWindow) {
     EXPECT_EQ(out[2], 30);
     EXPECT_EQ(out[4], 60);
     EXPECT_EQ(out[1], 0);
+}
+
+// Every window against the average written out sample by sample, over lines
+// shorter and longer than the window.
+TEST(BoxBlurTest, BoxPassMatchesTheWindowAverageEverywhere) {
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        const size_t count = 1 + random() % 40;
+        const BoxWindow window{static_cast<int>(random() % 12), static_cast<int>(random() % 12)};
+        std::vector<unsigned char> in(count);
+        for (auto& sample : in) sample = static_cast<unsigned char>(random());
+        std::vector<unsigned char> expected(count);
+        for (size_t i = 0; i < count; ++i) {
+            unsigned sum = 0;
+            for (int k = -window.before; k <= window.after; ++k) {
+                sum += in[std::clamp<long>(static_cast<long>(i) + k, 0, static_cast<long>(count) - 1)];
+            }
+            expected[i] = static_cast<unsigned char>(sum / (window.before + window.after + 1));
+        }
+        std::vector<unsigned char> out(count);
+        BoxPass(in.data(), out.data(), count, 1, window);
+        ASSERT_EQ(out, expected) << count << " samples, window " << window.before << "/" << window.after;
+    }
 }
 
 TEST(BoxBlurTest, BoxSplitAddsUpToTheRadius) {

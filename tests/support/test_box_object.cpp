@@ -1,5 +1,7 @@
 #include "support/test_box_object.h"
 
+#include "editor/painter_interface.h"
+
 #include <cmath>
 
 namespace CairoEditor::Testing {
@@ -57,6 +59,9 @@ void TestBoxObject::Draw() {
     ++draws;
     lastDrawColor = GetDrawColor(color);
     if (drawJournal) drawJournal->push_back(name);
+    if (!painter) return;
+    painter->SetSourceRgba(lastDrawColor);
+    painter->FillRect(topLeft, bottomRight);
 }
 
 void TestBoxObject::DrawMarkers() { ++markerDraws; }

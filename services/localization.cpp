@@ -1,10 +1,9 @@
 #include "services/localization.h"
 
+#include "services/localization_system_language.h"
 #include "services/localization_table.h"
 
-#include "services/localization_string_resources.h"
-
-#include "platform/win/locale.h"
+#include "platform/win/resource.h"
 #include "platform/win/text.h"
 
 #include <unordered_map>
@@ -28,21 +27,6 @@ LocalizedStringCache& Cache() {
 std::wstring& StoredUiLanguage() {
     static std::wstring language;
     return language;
-}
-
-std::wstring LanguageFromSystem() {
-    switch (GetUserDefaultUILanguage() & 0x3FF) {
-        case 0x19:  // Russian
-        case 0x23:  // Belarusian
-        case 0x3F:  // Kazakh
-            return L"ru";
-        case 0x1F:
-            return L"tr";
-        case 0x22:
-            return L"uk";
-        default:
-            return L"en";
-    }
 }
 
 const char* FindInTable(const std::wstring& language, int id) {
@@ -86,10 +70,19 @@ std::wstring GetLocalizedString(int id) {
     return LoadResourceStringWithFallback(static_cast<UINT>(id));
 }
 
+// The block of sixteen counted UTF-16 strings that holds the id.
+std::u16string_view FindStringBlock(HMODULE module, WORD language, UINT id) {
+    const HRSRC found = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(static_cast<WORD>((id >> 4) + 1)), language);
+    if (!found) return {};
+    const auto* units = static_cast<const char16_t*>(LockResource(LoadResource(module, found)));
+    if (!units) return {};
+    return {units, SizeofResource(module, found) / sizeof(char16_t)};
+}
+
 bool LoadResourceString(HMODULE module, WORD language, UINT id, std::wstring& text) {
     text.clear();
-    const std::u16string_view block = FindStringTableBlock(module, language, (id >> 4) + 1);
-    // Skip to the id's string; a short block is treated as missing.
+    const std::u16string_view block = FindStringBlock(module, language, id);
+    // Skip to the id's string; a block shorter than its counts is treated as missing.
     std::size_t at = 0;
     for (UINT skip = id & (kStringsPerBlock - 1); skip > 0; --skip) {
         if (at >= block.size()) return false;

@@ -1,5 +1,6 @@
 #include "services/telemetry_archive.h"
 #include "services/telemetry_store.h"
+#include "services/telemetry_store_serializer.h"
 
 #include "support/temp_home.h"
 
@@ -195,4 +196,38 @@ TEST(TelemetryLockTest, TheLockIsReleasedAndItsFileDeleted) {
     }
     EXPECT_FALSE(std::filesystem::exists(lockPath));
     EXPECT_TRUE(AcquireFileLock(store.path));
+}
+
+TEST(TelemetryStoreSerializerTest, ReadsAndWritesTheBinaryLayout) {
+    testing_support::TempHome home;
+    const std::filesystem::path fixture = Fixture("counter_store.bin");
+    const std::filesystem::path path = home.Root() / "counters.bin";
+    std::filesystem::copy_file(fixture, path);
+
+    TelemetryStoreSerializerImpl store(platform::PathToWide(path), L"test");
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.Counts(), (std::map<std::int32_t, std::int32_t>{{1, 2}, {26830, 7}}));
+    std::filesystem::remove(path);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(testing_support::ReadTextFile(path), testing_support::ReadTextFile(fixture));
+}
+
+TEST(TelemetryStoreSerializerTest, DamagedStoresLeaveTheCountsAlone) {
+    testing_support::TempHome home;
+    const std::filesystem::path path = home.Root() / "counters.bin";
+    const std::string good = testing_support::ReadTextFile(Fixture("counter_store.bin"));
+    std::string hostileLength = good;
+    hostileLength[5] = '\x7f';  // a signature "length" of terabytes
+    std::string hostileCount = good;
+    hostileCount[45 + 7] = '\x7f';  // an element count of about 2^63
+    const std::string damaged[] = {"", good.substr(0, 40), good.substr(0, good.size() - 3), hostileLength,
+                                   hostileCount, std::string(100, '\xff')};
+    TelemetryStoreSerializerImpl store(platform::PathToWide(path), L"test");
+    store.Counts()[5] = 6;
+    for (const std::string& content : damaged) {
+        testing_support::WriteTextFile(path, content);
+        EXPECT_FALSE(store.Load());
+        EXPECT_EQ(store.Counts(), (std::map<std::int32_t, std::int32_t>{{5, 6}}));
+    }
+    EXPECT_FALSE(TelemetryStoreSerializerImpl(platform::PathToWide(home.Root() / "none" / "x.bin"), L"test").Save());
 }

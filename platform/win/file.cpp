@@ -240,6 +240,14 @@ int FileDescriptorOf(HANDLE file) {
     return object ? object->Descriptor() : -1;
 }
 
+bool IsExecutableFile(std::wstring_view path) {
+    if (path.empty() || path.front() != L'/') return false;
+    const std::string native = WideToUtf8(path);
+    struct stat info {};
+    if (::stat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return ::access(native.c_str(), X_OK) == 0;
+}
+
 }  // namespace platform
 
 using namespace platform;

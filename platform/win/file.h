@@ -10,6 +10,7 @@
 #include "platform/win/types.h"
 
 #include <filesystem>
+#include <string_view>
 
 union LARGE_INTEGER {
     struct {
@@ -84,5 +85,8 @@ namespace platform {
 
 // The descriptor behind a file handle, or -1 with ERROR_INVALID_HANDLE.
 int FileDescriptorOf(HANDLE file);
+
+// True for an absolute path to a regular file that the user may execute.
+bool IsExecutableFile(std::wstring_view path);
 
 }  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/win/com_init.h"
+
+namespace {
+thread_local int initialisations = 0;
+thread_local DWORD threadModel = 0;
+}  // namespace
+
+HRESULT CoInitializeEx(LPVOID, DWORD model) {
+    const DWORD apartment = model & COINIT_APARTMENTTHREADED;
+    if (initialisations > 0 && apartment != threadModel) return RPC_E_CHANGED_MODE;
+    threadModel = apartment;
+    return initialisations++ == 0 ? S_OK : S_FALSE;
+}
+
+void CoUninitialize() {
+    if (initialisations > 0) --initialisations;
+}

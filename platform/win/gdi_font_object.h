@@ -2,6 +2,7 @@
 
 // The object behind an HFONT: the logical font as the program described it.
 
+#include "platform/win/font_resolver.h"
 #include "platform/win/font_types.h"
 #include "platform/win/gdi_object.h"
 
@@ -16,8 +17,15 @@ public:
     }
     const LOGFONTW& LogFont() const { return logFont_; }
 
+    // Made on first use; call with FontSystem's lock held.
+    const std::shared_ptr<const ResolvedFont>& Resolved() const {
+        if (!resolved_) resolved_ = ResolveFont(logFont_);
+        return resolved_;
+    }
+
 private:
     LOGFONTW logFont_;
+    mutable std::shared_ptr<const ResolvedFont> resolved_;
 };
 
 }  // namespace platform

@@ -71,6 +71,11 @@ CairoRegionHolder DeviceContextObject::EffectiveClip() const {
     const cairo_rectangle_int_t box{area.left - origin_.x, area.top - origin_.y, area.right - area.left,
                                     area.bottom - area.top};
     CairoRegionHolder result(cairo_region_create_rectangle(&box));
+    if (visible_) {
+        CairoRegionHolder visible = *visible_;
+        cairo_region_translate(visible.Get(), -origin_.x, -origin_.y);
+        cairo_region_intersect(result.Get(), visible.Get());
+    }
     if (state_.clip) cairo_region_intersect(result.Get(), state_.clip->Get());
     return result;
 }

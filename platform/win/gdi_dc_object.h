@@ -75,8 +75,12 @@ public:
     // The part of the target the DC may draw on, in surface pixels, before
     // the program's clip region.
     RECT DeviceArea() const;
-    // The effective clip in device pixels: the device area and the clip region.
+    // The effective clip in device pixels: the device area, the visible
+    // region and the clip region.
     CairoRegionHolder EffectiveClip() const;
+    // Limits a surface DC further, in surface pixels (the part of a window
+    // that a paint may touch); none = the whole area.
+    void SetVisibleRegion(std::optional<CairoRegionHolder> region) { visible_ = std::move(region); }
     // Device width and height for GetDeviceCaps.
     SIZE DeviceSize() const;
 
@@ -102,6 +106,7 @@ private:
     CairoSurfaceHolder surface_;
     POINT origin_;
     RECT area_;
+    std::optional<CairoRegionHolder> visible_;
     DeviceCaps caps_;
     DcState state_;
     std::vector<DcState> saved_;

@@ -2,6 +2,7 @@
 
 #include "platform/win/gdi_dc.h"
 #include "platform/win/gdi_dc_object.h"
+#include "platform/win/gdi_region_object.h"
 
 namespace platform {
 
@@ -12,6 +13,19 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT& clip) {
 }
 
 BOOL DeleteSurfaceDC(HDC dc) { return DeleteDC(dc); }
+
+BOOL SetSurfaceDCVisibleRegion(HDC dc, HRGN region) {
+    auto context = LookupDc(dc);
+    if (!context) return FALSE;
+    if (!region) {
+        context->SetVisibleRegion(std::nullopt);
+        return TRUE;
+    }
+    auto visible = LookupGdiObjectAs<RegionObject>(region, OBJ_REGION);
+    if (!visible) return FALSE;
+    context->SetVisibleRegion(visible->Region());
+    return TRUE;
+}
 
 BOOL SetSurfaceDCDeviceCaps(HDC dc, const DeviceCaps& caps) {
     auto context = LookupDc(dc);

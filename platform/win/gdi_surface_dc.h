@@ -21,6 +21,12 @@ HDC CreateSurfaceDC(cairo_surface_t* surface, POINT origin, const RECT& clip);
 // released; the surface reference is dropped.
 BOOL DeleteSurfaceDC(HDC dc);
 
+// Limits drawing further to a region in surface pixels (a window's update
+// region for BeginPaint); null lifts the limit. The region is copied.
+// GetClipBox reports the result; the program's own clip region
+// (SelectClipRgn) stays separate, as the system region does on Windows.
+BOOL SetSurfaceDCVisibleRegion(HDC dc, HRGN region);
+
 // What GetDeviceCaps reports for this DC (density, printer page sizes).
 BOOL SetSurfaceDCDeviceCaps(HDC dc, const DeviceCaps& caps);
 

@@ -5,6 +5,9 @@
 #include "platform/win/gdi_brush_pen.h"
 #include "platform/win/gdi_dc_object.h"
 #include "platform/win/gdi_surface_dc.h"
+#include "platform/win/gdi_bitmap.h"
+#include "platform/win/gdi_blit.h"
+#include "platform/win/gdi_region.h"
 #include "platform/win/system_colors.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +101,89 @@ TEST_F(SurfaceDcTest, ReportsScreenDensityAndSurfaceSize) {
     EXPECT_TRUE(platform::SetSurfaceDCDeviceCaps(dc, caps));
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
     platform::DeleteSurfaceDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceDcTest, VisibleRegionLimitsDrawingBesideTheProgramsClip) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{10, 0}, RECT{0, 0, 40, 30});
+    HRGN update = CreateRectRgn(10, 0, 20, 10);  // surface pixels
+    HRGN corner = CreateRectRgn(30, 20, 40, 30);
+    CombineRgn(update, update, corner, RGN_OR);
+    DeleteObject(corner);
+    ASSERT_TRUE(platform::SetSurfaceDCVisibleRegion(dc, update));
+    DeleteObject(update);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 30);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT all{-10, 0, 30, 30};
+    FillRect(dc, &all, red);
+    EXPECT_EQ(PixelAt(surface, 15, 5), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(surface, 35, 25), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(surface, 25, 5), 0u);
+    EXPECT_EQ(PixelAt(surface, 5, 5), 0u);
+    // The program's clip region is separate and comes on top.
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc, none), 0);
+    DeleteObject(none);
+    DeleteObject(red);
+    platform::DeleteSurfaceDC(dc);
+}
+
+TEST(PrinterDcTest, StretchesOntoASurfaceThatIsNoImage) {
+    cairo_surface_t* page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    HDC printer = platform::CreateSurfaceDC(page, POINT{}, RECT{0, 0, 100, 100});
+    ASSERT_NE(printer, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(printer, 2, 2);
+    HGDIOBJ old = SelectObject(memory, picture);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT all{0, 0, 2, 2};
+    FillRect(memory, &all, blue);
+    ASSERT_TRUE(StretchBlt(printer, 10, 10, 20, 20, memory, 0, 0, 2, 2, SRCCOPY));
+    platform::DeleteSurfaceDC(printer);
+
+    cairo_surface_t* replay = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 100);
+    cairo_t* cr = cairo_create(replay);
+    cairo_set_source_surface(cr, page, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_EQ(PixelAt(replay, 15, 25), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(replay, 31, 15), 0u);
+    cairo_surface_destroy(replay);
+    cairo_surface_destroy(page);
+    SelectObject(memory, old);
+    DeleteObject(picture);
+    DeleteObject(blue);
+    DeleteDC(memory);
+}
+
+TEST(SaveDcTest, RestoresColoursOriginsAndTheSelectedBitmap) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP first = CreateCompatibleBitmap(dc, 1, 1);
+    HGDIOBJ original = SelectObject(dc, first);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetViewportOrgEx(dc, 5, 6, nullptr);
+    const int level = SaveDC(dc);
+    EXPECT_EQ(level, 1);
+    SetTextColor(dc, RGB(9, 9, 9));
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    SelectObject(dc, original);
+    EXPECT_EQ(SaveDC(dc), 2);
+    EXPECT_TRUE(RestoreDC(dc, -2));
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    POINT origin{};
+    GetViewportOrgEx(dc, &origin);
+    EXPECT_EQ(origin.x, 5);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), first);
+    EXPECT_FALSE(RestoreDC(dc, 1));  // restored levels are gone
+    SelectObject(dc, original);
+    EXPECT_TRUE(DeleteObject(first));
+    DeleteDC(dc);
 }
 
 }  // namespace

@@ -21,6 +21,14 @@ union LARGE_INTEGER {
 };
 using PLARGE_INTEGER = LARGE_INTEGER*;
 
+union ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    };
+    ULONGLONG QuadPart;
+};
+
 struct OVERLAPPED {
     ULONG_PTR Internal = 0;
     ULONG_PTR InternalHigh = 0;

@@ -1,14 +1,15 @@
 #include "platform/win/gdi_bitmap_object.h"
 
 #include <cstring>
+#include <new>
 #include <mutex>
 #include <set>
 
 namespace platform {
 namespace {
 
-// Larger bitmaps are refused rather than risking size overflow.
-constexpr LONG kMaxDimension = 32767 * 2;
+// The largest side cairo's image surfaces take.
+constexpr LONG kMaxDimension = 32767;
 
 bool ValidSize(LONG width, LONG height) {
     return width > 0 && height > 0 && width <= kMaxDimension && height <= kMaxDimension;
@@ -58,7 +59,11 @@ std::shared_ptr<BitmapObject> BitmapObject::CreateDib(const DibLayout& layout) {
     bitmap->bitsPixel_ = layout.bitCount;
     bitmap->isDib_ = true;
     bitmap->layout_ = layout;
-    bitmap->bits_.assign(layout.ImageSize(), 0);
+    try {
+        bitmap->bits_.assign(layout.ImageSize(), 0);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (layout.bitCount == 32) {
         // The first row in memory is the bottom row of a bottom-up DIB.
         std::uint8_t* firstRow = bitmap->bits_.data();
@@ -113,7 +118,9 @@ void BitmapObject::RemoveOutsideSurface() {
 void BitmapObject::Flush() {
     if (!surface_.IsValid()) return;
     cairo_surface_flush(surface_.Get());
-    if (isDib_ && !SharesMemory()) ExportBits();
+    // Only a cairo surface of the program can have left the shadow newer
+    // than the memory; otherwise the memory may hold the program's own writes.
+    if (isDib_ && !SharesMemory() && outsideSurfaces_ > 0) ExportBits();
 }
 
 void BitmapObject::ImportBits() {

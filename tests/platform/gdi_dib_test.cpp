@@ -48,6 +48,10 @@ TEST_P(DibOrientationTest, PixelsWrittenToMemoryAreWhatGdiReads) {
     BYTE* p = dib.Pixel(1, 1);
     p[0] = 0x30, p[1] = 0x20, p[2] = 0x10;
     if (o.bitCount == 32) p[3] = 0xFF;
+    // Describing and flushing must not bring back older pixels.
+    DIBSECTION section{};
+    GetObjectW(dib.bitmap, sizeof(section), &section);
+    GdiFlush();
     MemoryDc dc(dib.bitmap);
     EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0x10, 0x20, 0x30));
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));

@@ -5,6 +5,7 @@
 #include "editor/painter.h"
 
 #include "editor/painter_utf8.h"
+#include "editor/scene_cache.h"
 #include "editor/viewport.h"
 
 #include <cmath>
@@ -35,12 +36,14 @@ void Painter::DestroyOwnedContext() {
 }
 
 void Painter::AttachTarget(cairo_surface_t* surface, const cairo_matrix_t& transform, Canvas* canvas) {
+    // The new reference comes first: the surface may be the current target,
+    // held by nothing but this painter.
+    auto target = surface != nullptr ? std::make_shared<Surface>(surface) : nullptr;
     DestroyOwnedContext();
-    target_.reset();
+    target_ = std::move(target);
     current_ = nullptr;
     canvas_ = canvas;
     if (surface == nullptr) return;
-    target_ = std::make_shared<Surface>(surface);
     cairo_t* context = cairo_create(surface);
     // cairo answers a broken surface with an inert context in error; the
     // painter then has none, which every operation checks.
@@ -58,6 +61,10 @@ void Painter::AttachTarget(cairo_surface_t* surface, const Viewport& viewport, C
     cairo_matrix_t transform;
     viewport.GetMatrix(transform);
     AttachTarget(surface, transform, canvas);
+}
+
+void Painter::AttachTarget(const SceneCache& cache, const Viewport& viewport, Canvas* canvas) {
+    AttachTarget(cache.GetSurface(), viewport, canvas);
 }
 
 Point Painter::GetCurrentPoint() const {

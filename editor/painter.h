@@ -9,6 +9,7 @@
 namespace CairoEditor {
 
 class Canvas;
+class SceneCache;
 class Viewport;
 
 // The painter over one cairo context. Between paints it draws on a context
@@ -55,6 +56,8 @@ public:
     void AttachTarget(cairo_surface_t* surface, const cairo_matrix_t& transform, Canvas* canvas);
     // The same with the viewport's canvas-to-window mapping.
     void AttachTarget(cairo_surface_t* surface, const Viewport& viewport, Canvas* canvas);
+    // Points the painter back at the scene cache's bitmap, as after a paint.
+    void AttachTarget(const SceneCache& cache, const Viewport& viewport, Canvas* canvas);
     // Points the painter at a context that its caller keeps alive (null for
     // none); the owned context stays for the next re-attach.
     void SetContext(cairo_t* context) { current_ = context; }

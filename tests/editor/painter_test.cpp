@@ -1,6 +1,7 @@
 #include "editor/blur_layer.h"
 #include "editor/painter.h"
 #include "editor/painter_utf8.h"
+#include "editor/scene_cache.h"
 #include "editor/viewport.h"
 #include "painter_test_support.h"
 
@@ -99,6 +100,35 @@ TEST(PainterTest, AttachTargetAppliesTheTransformationAndReplacesTheOwnedContext
     canvas.painter.AttachTarget(nullptr, singular, nullptr);
     EXPECT_FALSE(canvas.painter.HasContext());
     EXPECT_EQ(canvas.painter.GetTarget(), nullptr);
+}
+
+TEST(PainterTest, ReattachingToTheSurfaceOnlyThePainterHoldsKeepsIt) {
+    Painter painter;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_matrix_t identity;
+    cairo_matrix_init_identity(&identity);
+    painter.AttachTarget(surface, identity, nullptr);
+    cairo_surface_destroy(surface);
+    painter.AttachTarget(painter.GetTarget()->GetCairoSurface(), identity, nullptr);
+    ASSERT_TRUE(painter.HasContext());
+    painter.FillRect({0, 0}, {8, 8});
+    EXPECT_EQ(Testing::AlphaAt(painter.GetTarget()->GetCairoSurface(), 4, 4), 255);
+}
+
+TEST(PainterTest, AttachesToTheSceneCacheThroughTheViewport) {
+    Viewport viewport(40, 30);
+    viewport.SetZoom(2.0);
+    viewport.SetOrigin(3, 4);
+    SceneCache cache;
+    cache.Update(viewport, nullptr);
+    ASSERT_NE(cache.GetSurface(), nullptr);
+    Painter painter;
+    painter.AttachTarget(cache, viewport, nullptr);
+    ASSERT_TRUE(painter.HasContext());
+    EXPECT_EQ(painter.GetTarget()->GetCairoSurface(), cache.GetSurface());
+    double x = 1, y = 1;
+    cairo_user_to_device(painter.GetContext(), &x, &y);
+    EXPECT_EQ(Point(x, y), Point(5, 6));
 }
 
 TEST(PainterTest, DrawSurfaceScalesOnlyWhenBothAxesDiffer) {

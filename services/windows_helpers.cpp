@@ -137,6 +137,12 @@ std::wstring GetLogonSidString() {
     return result;
 }
 
+bool MouseLeaveTracker::Start() {
+    if (!window_ || IsTracking()) return false;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
 HeapBlock::~HeapBlock() {
     if (block_) HeapFree(GetProcessHeap(), 0, block_);
 }

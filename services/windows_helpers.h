@@ -42,5 +42,23 @@ private:
     void* block_;
 };
 
+// Asks for one mouse-leave message per hover of a window. Until the
+// window layer offers mouse tracking, Start fails with ERROR_NOT_SUPPORTED
+// and nothing is tracked.
+class MouseLeaveTracker {
+public:
+    void SetWindow(HWND window) { window_ = window; }
+    // True when tracking began; false without a window, while tracking, or
+    // when the system can't track.
+    bool Start();
+    void OnMouseLeave() { flags_ = 0; }
+    bool IsTracking() const { return (flags_ & kTracking) != 0; }
+
+private:
+    static constexpr DWORD kTracking = 0x4;
+    HWND window_ = nullptr;
+    DWORD flags_ = 0;
+};
+
 // The system time in 100-nanosecond units since 1601.
 std::uint64_t GetCurrentFileTime();

@@ -5,19 +5,20 @@
 #include "platform/win/text.h"
 #include "platform/win/version.h"
 
-#include <cstring>
-#include <string_view>
+#include <array>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
 
 struct Export {
-    const char* name;
+    std::string name;
     FARPROC function;
 };
 
 struct Module {
-    const wchar_t* name;
+    std::wstring name;
     std::vector<Export> exports;
 };
 
@@ -26,24 +27,38 @@ FARPROC AsProc(Function* function) {
     return reinterpret_cast<FARPROC>(function);
 }
 
-Module programModule{L"", {}};
-Module kernel32{L"kernel32", {{"IsWow64Process", AsProc(&IsWow64Process)}}};
-Module shell32{L"shell32", {{"SHGetKnownFolderPath", AsProc(&SHGetKnownFolderPath)}}};
+// The program first, then the built-in libraries. Built on first use, so
+// that other files may add exports while the program starts.
+struct Modules {
+    std::mutex mutex;
+    std::array<Module, 4> all{{
+        {L"", {}},
+        {L"kernel32", {{"IsWow64Process", AsProc(&IsWow64Process)}}},
+        {L"shell32", {{"SHGetKnownFolderPath", AsProc(&SHGetKnownFolderPath)}}},
+        {L"user32", {}},
+    }};
+};
+
+Modules& TheModules() {
+    static Modules* modules = new Modules;  // handles stay valid until the very end
+    return *modules;
+}
 
 HMODULE AsHandle(Module& module) { return reinterpret_cast<HMODULE>(&module); }
 
 Module* FindModule(HMODULE handle) {
-    for (Module* module : {&programModule, &kernel32, &shell32}) {
-        if (AsHandle(*module) == handle) return module;
+    for (Module& module : TheModules().all) {
+        if (AsHandle(module) == handle) return &module;
     }
     return nullptr;
 }
 
-Module* FindModule(std::wstring_view name) {
+Module* FindLibrary(std::wstring_view name) {
     std::wstring base = platform::AsciiLower(name);
     if (base.size() > 4 && base.ends_with(L".dll")) base.resize(base.size() - 4);
-    for (Module* module : {&kernel32, &shell32}) {
-        if (base == module->name) return module;
+    if (base.empty()) return nullptr;
+    for (Module& module : TheModules().all) {
+        if (base == module.name) return &module;
     }
     return nullptr;
 }
@@ -51,12 +66,22 @@ Module* FindModule(std::wstring_view name) {
 }  // namespace
 
 namespace platform {
-HMODULE ProgramModule() { return AsHandle(programModule); }
+
+HMODULE ProgramModule() { return AsHandle(TheModules().all[0]); }
+
+bool AddModuleExport(std::wstring_view name, const char* function, FARPROC address) {
+    Module* module = FindLibrary(name);
+    if (!module || !function || !address) return false;
+    std::lock_guard lock(TheModules().mutex);
+    module->exports.push_back({function, address});
+    return true;
+}
+
 }  // namespace platform
 
 HMODULE GetModuleHandleW(LPCWSTR name) {
-    if (!name) return AsHandle(programModule);
-    Module* module = FindModule(std::wstring_view(name));
+    if (!name) return platform::ProgramModule();
+    Module* module = FindLibrary(name);
     if (!module) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
@@ -86,8 +111,9 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    std::lock_guard lock(TheModules().mutex);
     for (const Export& entry : module->exports) {
-        if (name && std::strcmp(entry.name, name) == 0) return entry.function;
+        if (name && entry.name == name) return entry.function;
     }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

@@ -2,11 +2,13 @@
 
 // Modules. The program's own module stands for the running executable;
 // the system libraries that the program looks functions up in
-// ("kernel32.dll", "shell32.dll", names compared without regard to case,
-// with or without ".dll") are built in and export what this layer
-// provides. Any other library fails to load with ERROR_MOD_NOT_FOUND.
+// ("kernel32.dll", "shell32.dll", "user32.dll", names compared without
+// regard to case, with or without ".dll") are built in and export what this
+// layer provides. Any other library fails to load with ERROR_MOD_NOT_FOUND.
 
 #include "platform/win/types.h"
+
+#include <string_view>
 
 using FARPROC = void (*)();
 
@@ -19,4 +21,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 
 namespace platform {
 HMODULE ProgramModule();
+// Adds a function that a built-in library exports ("user32" or
+// "user32.dll"); false for a library that isn't built in. Parts of the
+// layer call it once at start-up for what they offer by name.
+bool AddModuleExport(std::wstring_view module, const char* name, FARPROC function);
 }

@@ -85,6 +85,19 @@ TEST(ModuleTest, BuiltInLibrariesExportWhatTheLayerProvides) {
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(0x1234), "x"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetModuleHandleW(L".dll"), nullptr);
+}
+
+int AnswerFortyTwo() { return 42; }
+
+TEST(ModuleTest, OtherPartsOfTheLayerAddExports) {
+    ASSERT_TRUE(platform::AddModuleExport(L"user32.dll", "PictrixTestProc", reinterpret_cast<FARPROC>(&AnswerFortyTwo)));
+    EXPECT_FALSE(platform::AddModuleExport(L"ddraw.dll", "DirectDrawCreate", reinterpret_cast<FARPROC>(&AnswerFortyTwo)));
+    auto proc = reinterpret_cast<int (*)()>(GetProcAddress(LoadLibraryW(L"USER32"), "PictrixTestProc"));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc(), 42);
+    EXPECT_EQ(LoadLibraryW(L"ddraw.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 TEST(TempPathTest, PrivateFolderPerUser) {

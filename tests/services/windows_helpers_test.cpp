@@ -68,6 +68,17 @@ TEST(ForegroundTest, FailsCleanlyWithoutAWindowLayer) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
+TEST(MouseLeaveTrackerTest, TracksNothingWithoutAWindowLayer) {
+    MouseLeaveTracker tracker;
+    EXPECT_FALSE(tracker.Start());
+    tracker.SetWindow(reinterpret_cast<HWND>(0x10));
+    EXPECT_FALSE(tracker.Start());
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    EXPECT_FALSE(tracker.IsTracking());
+    tracker.OnMouseLeave();
+    EXPECT_FALSE(tracker.IsTracking());
+}
+
 TEST(DpiResourceTest, PicksTheColumnForTheDensity) {
     EXPECT_EQ(DpiResourceTable().size(), 61u);
     struct Case {

@@ -61,7 +61,7 @@ TEST(DrawObjectBase, UnknownOptionsAreAnsweredFalseAndChangeNothing) {
     Color color;
     int width = 0;
     std::string text;
-    EXPECT_FALSE(box.SetOption("shadow_color", Color(0, 0, 1, 1)));
+    EXPECT_FALSE(box.SetOption("outline_color", Color(0, 0, 1, 1)));
     EXPECT_FALSE(box.SetOption("color", 3));  // a known key with another value kind
     EXPECT_FALSE(box.GetOption("type", width));
     EXPECT_TRUE(box.SetOption("font", "Serif"));  // a literal is a string, not a bool

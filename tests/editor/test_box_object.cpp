@@ -28,6 +28,7 @@ TestBoxObject::TestBoxObject(const TestBoxObject& other)
       hasContent(other.hasContent),
       name(other.name),
       color(other.color),
+      shadowColor(other.shadowColor),
       width(other.width),
       round(other.round),
       font(other.font),
@@ -102,6 +103,11 @@ bool TestBoxObject::SetOption(const std::string& key, const ColorList& value) {
 }
 
 bool TestBoxObject::SetOption(const std::string& key, const Color& value) {
+    if (key == "shadow_color") {
+        shadowColor = value;
+        changed = true;
+        return true;
+    }
     if (key != "color") return false;
     color = value;
     changed = true;
@@ -144,6 +150,10 @@ bool TestBoxObject::GetOption(const std::string& key, ColorList& value) {
 }
 
 bool TestBoxObject::GetOption(const std::string& key, Color& value) {
+    if (key == "shadow_color") {
+        value = shadowColor;
+        return true;
+    }
     if (key != "color") return false;
     value = color;
     return true;

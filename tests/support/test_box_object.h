@@ -41,7 +41,7 @@ public:
 
     using DrawObject::GetOption;
     using DrawObject::SetOption;
-    // "color" (Color), "width" (int), "round" (bool), "font" (string),
+    // "color" and "shadow_color" (Color), "width" (int), "round" (bool), "font" (string),
     // "font_size" (double) and "colors" (colour list).
     bool SetOption(const std::string& key, const ColorList& value) override;
     bool SetOption(const std::string& key, const Color& value) override;
@@ -80,6 +80,7 @@ public:
     int backgroundRefreshes = 0;
 
     Color color{1.0, 0.0, 0.0, 1.0};
+    Color shadowColor{0.0, 0.0, 0.0, 0.5};
     int width = 2;
     bool round = false;
     std::string font = "Sans";

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kHeader = "pictrix-registry 1";
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 bool NeedsEscape(unsigned char c) { return c == '%' || c == '=' || c == '[' || c == ']' || c < 0x20 || c == 0x7F; }
 
@@ -207,18 +208,25 @@ private:
     int fd_;
 };
 
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+// What reading the file gave: nothing there, its text, or a file that is
+// there and can't be read (which counts as damaged, not as missing).
+struct FileText {
+    bool exists = false;
+    std::optional<std::string> text;
+};
+
+FileText ReadWholeFile(const std::filesystem::path& path) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsValid()) return std::nullopt;
+    if (!fd.IsValid()) return {errno != ENOENT, std::nullopt};
     std::string text;
     char buffer[16 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return text;
+        if (got < 0) return {true, std::nullopt};
+        if (got == 0) return {true, text};
         text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > 16 * 1024 * 1024) return std::nullopt;  // no registry of ours is that large
+        if (text.size() > kMaxFileBytes) return {true, std::nullopt};  // no registry of ours is that large
     }
 }
 
@@ -293,9 +301,9 @@ std::optional<RegistryContent> ParseRegistry(std::string_view text) {
 std::filesystem::path RegistryFilePath() { return ConfigHome() / "pictrix" / "registry"; }
 
 RegistryContent LoadRegistry() {
-    const std::optional<std::string> text = ReadWholeFile(RegistryFilePath());
-    if (!text) return EmptyContent();
-    std::optional<RegistryContent> content = ParseRegistry(*text);
+    const FileText file = ReadWholeFile(RegistryFilePath());
+    if (!file.text) return EmptyContent();
+    std::optional<RegistryContent> content = ParseRegistry(*file.text);
     return content ? std::move(*content) : EmptyContent();
 }
 
@@ -311,14 +319,14 @@ DWORD UpdateRegistry(const std::function<DWORD(RegistryContent&)>& change) {
     while (locked != 0 && errno == EINTR);
     if (locked != 0) return ERROR_CANTWRITE;
 
-    const std::optional<std::string> text = ReadWholeFile(path);
-    std::optional<RegistryContent> parsed = text ? ParseRegistry(*text) : std::nullopt;
-    const bool damaged = text && !parsed && !text->empty();
+    const FileText file = ReadWholeFile(path);
+    std::optional<RegistryContent> parsed = file.text ? ParseRegistry(*file.text) : std::nullopt;
+    const bool damaged = file.exists && !parsed && !(file.text && file.text->empty());
     RegistryContent content = parsed ? std::move(*parsed) : EmptyContent();
     const DWORD result = change(content);
     if (result != ERROR_SUCCESS) return result;
-    // What cannot be read is set aside, not thrown away.
-    if (damaged) ::rename(path.c_str(), (path.string() + ".damaged").c_str());
+    // What cannot be read is set aside, not thrown away; if it can't be, it stays.
+    if (damaged && ::rename(path.c_str(), (path.string() + ".damaged").c_str()) != 0) return ERROR_CANTWRITE;
     return WriteAtomically(path, SerializeRegistry(content));
 }
 

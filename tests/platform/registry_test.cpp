@@ -111,6 +111,17 @@ TEST_F(RegistryTest, DamagedFileReadsEmptyAndIsKeptAside) {
     EXPECT_EQ(ReadTextFile(file.string() + ".damaged").substr(0, 2), "\x01\x02");
 }
 
+TEST_F(RegistryTest, OversizedFileIsKeptAsideNotOverwritten) {
+    WriteTextFile(file, "pictrix-registry 1\n");
+    std::filesystem::resize_file(file, 17 * 1024 * 1024);
+    EXPECT_EQ(ReadDword(kProgramKey, L"Pictrix"), std::nullopt);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProgramKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + ".damaged"), 17u * 1024 * 1024);
+    EXPECT_LT(std::filesystem::file_size(file), 1024u);
+}
+
 TEST_F(RegistryTest, UnreadableLinesAreSkippedAndTheRestKept) {
     WriteTextFile(file,
                   "pictrix-registry 1\n"

@@ -102,8 +102,10 @@ void Painter::PaintSurfacePattern(cairo_surface_t* image) {
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
     cairo_matrix_t matrix;
     cairo_get_matrix(current_, &matrix);
-    // Bilinear looks the same as the default filter when enlarging and
-    // slightly sharper when shrinking, at a fraction of its cost.
+    // Bilinear is what the default filter does when enlarging; when
+    // shrinking the default averages every covered pixel, some fifty times
+    // the cost of a copy at 70 %, where bilinear samples: a little sharper,
+    // about as fast as the copy.
     if (IsScaled(matrix)) cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
     cairo_set_source(current_, pattern);
     cairo_pattern_destroy(pattern);

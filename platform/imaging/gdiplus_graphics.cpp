@@ -1,6 +1,7 @@
 #include "platform/imaging/gdiplus_graphics.h"
 
 #include "platform/imaging/gdiplus_bitmap.h"
+#include "platform/imaging/gdiplus_text.h"
 #include "platform/imaging/image_limits.h"
 #include "platform/imaging/pixel_access.h"
 #include "platform/win/cairo_dc_surface.h"
@@ -128,7 +129,11 @@ Status Graphics::SetPageUnit(Unit unit) {
     return Ok;
 }
 
-Status Graphics::SetTextRenderingHint(INT hint) { return hint < 0 || hint > 5 ? SetStatus(InvalidParameter) : Ok; }
+Status Graphics::SetTextRenderingHint(TextRenderingHint hint) {
+    if (hint < TextRenderingHintSystemDefault || hint > TextRenderingHintClearTypeGridFit) return SetStatus(InvalidParameter);
+    textHint_ = hint;
+    return Ok;
+}
 
 Status Graphics::Clear(const Color& color) {
     if (!Ready()) return SetStatus(InvalidParameter);
@@ -163,6 +168,99 @@ Status Graphics::FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, R
     return Fill(brush, x, y, width, height);
 }
 Status Graphics::FillRectangle(const Brush* brush, const RectF& r) { return Fill(brush, r.X, r.Y, r.Width, r.Height); }
+
+Status Graphics::FillCurrentPath(const Brush* brush, bool winding) {
+    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
+    if (!solid || !Ready()) {
+        cairo_new_path(cr_.get());
+        return SetStatus(InvalidParameter);
+    }
+    Color color;
+    solid->GetColor(&color);
+    cairo_save(cr_.get());
+    cairo_set_fill_rule(cr_.get(), winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_source_rgba(cr_.get(), color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
+                          color.GetA() / 255.0);
+    cairo_fill(cr_.get());
+    cairo_restore(cr_.get());
+    return Ok;
+}
+
+Status Graphics::FillPath(const Brush* brush, const GraphicsPath* path) {
+    if (!path || !Ready()) return SetStatus(InvalidParameter);
+    cairo_new_path(cr_.get());
+    path->AppendTo(cr_.get());
+    return FillCurrentPath(brush, path->GetFillMode() == FillModeWinding);
+}
+
+Status Graphics::FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                         REAL sweepAngle) {
+    if (!Ready() || width <= 0 || height <= 0) return SetStatus(InvalidParameter);
+    cairo_new_path(cr_.get());
+    cairo_move_to(cr_.get(), x + width / 2.0, y + height / 2.0);
+    AppendArc(cr_.get(), x, y, width, height, startAngle, sweepAngle);
+    cairo_close_path(cr_.get());
+    return FillCurrentPath(brush, false);
+}
+
+Status Graphics::FillPie(const Brush* brush, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle) {
+    return FillPie(brush, static_cast<REAL>(x), static_cast<REAL>(y), static_cast<REAL>(width),
+                   static_cast<REAL>(height), startAngle, sweepAngle);
+}
+
+Status Graphics::FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height) {
+    if (!Ready() || width <= 0 || height <= 0) return SetStatus(InvalidParameter);
+    cairo_new_path(cr_.get());
+    AppendArc(cr_.get(), x, y, width, height, 0, 360);
+    cairo_close_path(cr_.get());
+    return FillCurrentPath(brush, false);
+}
+
+namespace {
+
+std::optional<std::wstring_view> TextOf(const WCHAR* text, INT length) {
+    if (!text || length < -1) return std::nullopt;
+    return length == -1 ? std::wstring_view(text) : std::wstring_view(text, static_cast<std::size_t>(length));
+}
+
+bool Antialiased(TextRenderingHint hint) {
+    return hint != TextRenderingHintSingleBitPerPixel && hint != TextRenderingHintSingleBitPerPixelGridFit;
+}
+
+}  // namespace
+
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                            const StringFormat* format, const Brush* brush) {
+    const auto view = TextOf(text, length);
+    const auto* solid = dynamic_cast<const SolidBrush*>(brush);
+    if (!view || !font || !font->IsAvailable() || !solid || !Ready()) return SetStatus(InvalidParameter);
+    Color color;
+    solid->GetColor(&color);
+    cairo_save(cr_.get());
+    cairo_set_source_rgba(cr_.get(), color.GetR() / 255.0, color.GetG() / 255.0, color.GetB() / 255.0,
+                          color.GetA() / 255.0);
+    DrawText(cr_.get(), *view, *font, format ? *format : *StringFormat::GenericDefault(), origin, Antialiased(textHint_));
+    cairo_restore(cr_.get());
+    return Ok;
+}
+
+Status Graphics::DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush) {
+    return DrawString(text, length, font, origin, nullptr, brush);
+}
+
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                               const StringFormat* format, RectF* bounds) const {
+    const auto view = TextOf(text, length);
+    if (!view || !font || !font->IsAvailable() || !bounds) return SetStatus(InvalidParameter);
+    *bounds = MeasureText(*view, *font, format ? *format : *StringFormat::GenericDefault(), origin,
+                          Antialiased(textHint_));
+    return Ok;
+}
+
+Status Graphics::MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                               RectF* bounds) const {
+    return MeasureString(text, length, font, origin, nullptr, bounds);
+}
 
 Status Graphics::Paint(cairo_surface_t* source, const RectF& destination, const RectF& sourceRect) {
     if (!Ready() || !source) return SetStatus(InvalidParameter);

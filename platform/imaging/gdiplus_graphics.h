@@ -7,7 +7,9 @@
 
 #include "platform/imaging/cairo_holders.h"
 #include "platform/imaging/gdiplus_brush.h"
+#include "platform/imaging/gdiplus_font.h"
 #include "platform/imaging/gdiplus_image.h"
+#include "platform/imaging/gdiplus_path.h"
 #include "platform/imaging/gdiplus_types.h"
 
 namespace Gdiplus {
@@ -32,13 +34,27 @@ public:
     Status SetPixelOffsetMode(PixelOffsetMode mode);
     Status SetSmoothingMode(SmoothingMode mode);
     Status SetPageUnit(Unit unit);
-    Status SetTextRenderingHint(INT hint);
+    Status SetTextRenderingHint(TextRenderingHint hint);
 
     Status Clear(const Color& color);
     Status FillRectangle(const Brush* brush, INT x, INT y, INT width, INT height);
     Status FillRectangle(const Brush* brush, const Rect& rect);
     Status FillRectangle(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
     Status FillRectangle(const Brush* brush, const RectF& rect);
+
+    Status FillPath(const Brush* brush, const GraphicsPath* path);
+    Status FillPie(const Brush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
+    Status FillPie(const Brush* brush, INT x, INT y, INT width, INT height, REAL startAngle, REAL sweepAngle);
+    Status FillEllipse(const Brush* brush, REAL x, REAL y, REAL width, REAL height);
+
+    // One or more lines (broken at '\n') with the top-left of the layout at
+    // origin; length -1 means up to the terminating zero.
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                      const StringFormat* format, const Brush* brush);
+    Status DrawString(const WCHAR* text, INT length, const Font* font, const PointF& origin, const Brush* brush);
+    Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin,
+                         const StringFormat* format, RectF* bounds) const;
+    Status MeasureString(const WCHAR* text, INT length, const Font* font, const PointF& origin, RectF* bounds) const;
 
     // At the image's pixel size.
     Status DrawImage(Image* image, INT x, INT y);
@@ -59,12 +75,14 @@ private:
     Status SetStatus(Status status) const;
     Status Fill(const Brush* brush, double x, double y, double width, double height);
     Status Paint(cairo_surface_t* source, const RectF& destination, const RectF& sourceRect);
+    Status FillCurrentPath(const Brush* brush, bool winding);
     bool Ready() const;
 
     platform::SurfacePtr target_;
     platform::ContextPtr cr_;
     Bitmap* bitmap_ = nullptr;  // the target, when it is a bitmap with caller memory
     InterpolationMode interpolation_ = InterpolationModeBilinear;
+    TextRenderingHint textHint_ = TextRenderingHintSystemDefault;
     mutable Status lastStatus_ = Ok;
 };
 

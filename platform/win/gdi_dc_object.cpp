@@ -28,6 +28,7 @@ void SelectDefaults(DcState& state) {
 
 std::shared_ptr<DeviceContextObject> DeviceContextObject::CreateMemory() {
     std::shared_ptr<DeviceContextObject> dc(new DeviceContextObject(OBJ_MEMDC));
+    dc->caps_ = ScreenDeviceCaps();
     SelectDefaults(dc->state_);
     dc->state_.bitmap = StockSelection(StockObjectIndex::DefaultBitmap);
     return dc;
@@ -37,6 +38,7 @@ std::shared_ptr<DeviceContextObject> DeviceContextObject::CreateOnSurface(cairo_
                                                                          const RECT& clip) {
     if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return nullptr;
     std::shared_ptr<DeviceContextObject> dc(new DeviceContextObject(OBJ_DC));
+    dc->caps_ = ScreenDeviceCaps();
     SelectDefaults(dc->state_);
     dc->surface_ = CairoSurfaceHolder::Reference(surface);
     dc->origin_ = origin;

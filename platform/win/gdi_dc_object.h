@@ -9,6 +9,7 @@
 // DC are offset by its origin to surface pixels.
 
 #include "platform/win/cairo_holder.h"
+#include "platform/win/gdi_device_caps.h"
 #include "platform/win/gdi_bitmap_object.h"
 #include "platform/win/gdi_object.h"
 
@@ -19,20 +20,6 @@
 #include <vector>
 
 namespace platform {
-
-// What GetDeviceCaps reports about a device.
-struct DeviceCaps {
-    int logPixelsX = 96;
-    int logPixelsY = 96;
-    int horzRes = 0;  // 0: the size of the surface or bitmap
-    int vertRes = 0;
-    int physicalWidth = 0;   // 0: horzRes
-    int physicalHeight = 0;  // 0: vertRes
-    int physicalOffsetX = 0;
-    int physicalOffsetY = 0;
-    int bitsPixel = 32;
-    bool isPrinter = false;
-};
 
 struct DcState {
     SelectionRef bitmap;

@@ -4,13 +4,12 @@
 // window DCs) and for printing. The DC takes its own reference to the
 // surface; drawing through it lands on the surface at once.
 
+#include "platform/win/gdi_device_caps.h"
 #include "platform/win/types.h"
 
 #include <cairo.h>
 
 namespace platform {
-
-struct DeviceCaps;
 
 // origin: where logical (0, 0) lies on the surface; clip: the part of the
 // surface the DC may draw on, in surface pixels (cut to the surface for

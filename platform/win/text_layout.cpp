@@ -124,23 +124,35 @@ std::size_t TrimTrailingSpace(const std::wstring& text, std::size_t from, std::s
 }
 
 // Greedy wrapping: each line takes the most words that fit; a word that
-// fits on no line stands alone.
+// fits on no line stands alone. Candidates are judged by the positions of
+// the whole paragraph laid out once, and the chosen line is measured on
+// its own, stepping back while kerning across the cut makes it too wide.
 void WrapParagraph(const MarkedText& paragraph, int maxWidth, TextMeasurer& measurer, std::vector<MarkedText>& lines) {
     const std::wstring& text = paragraph.text;
+    if (text.empty()) {
+        lines.push_back(paragraph);
+        return;
+    }
     const std::vector<std::size_t> breaks = BreakOpportunities(text);
+    const std::vector<int> x = measurer.Positions(text);
+    const auto lineEnd = [&](std::size_t start, std::size_t candidate) { return TrimTrailingSpace(text, start, candidate); };
+    const auto exactWidth = [&](std::size_t start, std::size_t end) {
+        return measurer.Width(std::wstring_view(text).substr(start, end - start));
+    };
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t chosen = 0;
+        std::vector<std::size_t> fitting;
         for (std::size_t candidate : breaks) {
             if (candidate <= start) continue;
-            const std::size_t end = TrimTrailingSpace(text, start, candidate);
-            if (chosen != 0 && measurer.Width(std::wstring_view(text).substr(start, end - start)) > maxWidth) break;
-            chosen = candidate;
+            const std::size_t end = lineEnd(start, candidate);
+            if (!fitting.empty() && (x[end] - x[start] + PANGO_SCALE - 1) / PANGO_SCALE > maxWidth) break;
+            fitting.push_back(candidate);
         }
-        lines.push_back(paragraph.Slice(start, TrimTrailingSpace(text, start, chosen)));
+        while (fitting.size() > 1 && exactWidth(start, lineEnd(start, fitting.back())) > maxWidth) fitting.pop_back();
+        const std::size_t chosen = fitting.front() == fitting.back() ? fitting.front() : fitting.back();
+        lines.push_back(paragraph.Slice(start, lineEnd(start, chosen)));
         start = chosen;
     }
-    if (text.empty()) lines.push_back(paragraph);
 }
 
 // Cuts characters off the end until the line with "..." fits.
@@ -203,6 +215,28 @@ int TextMeasurer::Width(std::wstring_view text) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout_, nullptr, &logical);
     return logical.width;
+}
+
+std::vector<int> TextMeasurer::Positions(std::wstring_view text) {
+    SetText(text, nullptr);
+    const Utf8Text utf8 = Encode(text);
+    const char* bytes = pango_layout_get_text(layout_);
+    // Each character's advance, taken run by run in one pass.
+    std::vector<int> advances(text.size(), 0);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+    for (GSList* run = line ? line->runs : nullptr; run; run = run->next) {
+        auto* glyphs = static_cast<PangoGlyphItem*>(run->data);
+        const int count = glyphs->item->num_chars;
+        if (count <= 0) continue;
+        std::vector<int> widths(static_cast<std::size_t>(count));
+        pango_glyph_item_get_logical_widths(glyphs, bytes, widths.data());
+        const auto first = std::lower_bound(utf8.offsets.begin(), utf8.offsets.end(), glyphs->item->offset);
+        const std::size_t index = static_cast<std::size_t>(first - utf8.offsets.begin());
+        for (int i = 0; i < count && index + i < advances.size(); ++i) advances[index + i] = widths[i];
+    }
+    std::vector<int> positions(text.size() + 1, 0);
+    for (std::size_t i = 0; i < text.size(); ++i) positions[i + 1] = positions[i] + advances[i];
+    return positions;
 }
 
 PangoLayout* TextMeasurer::LayoutFor(const TextLine& line) {

@@ -39,6 +39,9 @@ public:
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
     int Width(std::wstring_view text);
+    // The x position of every character in one layout of the text, and its
+    // width at the end, in Pango units.
+    std::vector<int> Positions(std::wstring_view text);
     // The Pango layout holding one line, ready to draw (valid until the next call).
     PangoLayout* LayoutFor(const TextLine& line);
     const ResolvedFont& Font() const { return font_; }

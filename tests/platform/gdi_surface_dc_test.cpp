@@ -187,3 +187,20 @@ TEST(SaveDcTest, RestoresColoursOriginsAndTheSelectedBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenDensityTest, NewDcsStartWithTheScreenDensity) {
+    platform::SetScreenDensity(144, 120);
+    HDC memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSX), 144);
+    EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSY), 120);
+    DeleteDC(memory);
+    platform::SetScreenDensity(0, 0);  // ignored
+    memory = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSX), 144);
+    DeleteDC(memory);
+    platform::SetScreenDensity(96, 96);
+}
+
+}  // namespace

@@ -19,6 +19,9 @@ public:
     // The wall-clock time, for time stamps and file names.
     virtual std::chrono::system_clock::time_point WallNow() = 0;
     virtual void SleepFor(std::uint32_t milliseconds) = 0;
+    // A virtual clock moves only when told; message waits then move it to
+    // the next timer deadline instead of blocking.
+    virtual bool IsVirtual() const { return false; }
 };
 
 // The real monotonic and wall clocks.
@@ -38,6 +41,7 @@ public:
     std::uint64_t NowMilliseconds() override;
     std::chrono::system_clock::time_point WallNow() override;
     void SleepFor(std::uint32_t milliseconds) override;
+    bool IsVirtual() const override { return true; }
     void Advance(std::uint64_t milliseconds);
     // How long all sleeps have lasted in total.
     std::uint64_t SleptMilliseconds();

@@ -1,0 +1,226 @@
+#pragma once
+
+// What the window layer asks of the system it runs on. One backend serves
+// the process: `headless` for tests, `gtk` (GTK 3 on X11) on the desktop.
+// The layer keeps the window tree, the message queues, painting and input
+// semantics itself; a backend only owns native top-level windows, turns
+// the system's input into BackendEvents, and answers questions about the
+// screen. Coordinates are physical pixels of the virtual screen.
+//
+// Threads: every call is made on the user-interface thread, except Wake(),
+// which any thread may call.
+
+#include "platform/backend/backend_services.h"
+#include "platform/win/types.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A native top-level window of ours; 0 is none.
+using NativeWindowId = std::uint64_t;
+
+struct NativeWindowSpec {
+    RECT rect;                   // screen rectangle of the window's pixels
+    std::wstring title;
+    std::wstring className;
+    bool popup = false;          // borderless and undecorated; override-redirect on X11
+    bool topmost = false;
+    bool noActivate = false;     // never takes the focus by itself (WS_EX_NOACTIVATE)
+    bool toolWindow = false;     // no taskbar entry
+    bool inputTransparent = false;  // clicks fall through (WS_EX_TRANSPARENT)
+    NativeWindowId owner = 0;    // transient-for
+};
+
+enum class CursorShape {
+    Arrow, IBeam, Wait, Cross, UpArrow, SizeNWSE, SizeNESW, SizeWE, SizeNS, SizeAll, No, Hand,
+    AppStarting, Help, Hidden, Image
+};
+
+// A cursor as the backend shows it. For Image, pixels is a premultiplied
+// ARGB32 image surface (the layer keeps it alive while the cursor exists)
+// and hotSpot lies inside it; inverting pixels of monochrome cursors are
+// given as opaque black on a desktop that cannot invert.
+struct CursorImage {
+    CursorShape shape = CursorShape::Arrow;
+    cairo_surface_t* pixels = nullptr;
+    POINT hotSpot;
+};
+
+struct MonitorDescription {
+    RECT rect;
+    RECT work;
+    UINT dpi = 96;
+    bool primary = false;
+    std::wstring name;
+};
+
+// One top-level window on the screen, ours or another program's.
+struct ScreenWindow {
+    NativeWindowId id = 0;       // ours: the id CreateNativeWindow gave; foreign: the backend's own
+    bool own = false;
+    RECT rect;                   // the window rectangle, frame included
+    RECT frameBounds;            // the visible frame without invisible borders or shadows
+    std::wstring title;
+    std::wstring className;
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool topmost = false;
+    DWORD processId = 0;
+};
+
+enum class EventKind {
+    PointerMove,    // position
+    ButtonDown,     // position, button
+    ButtonUp,
+    Wheel,          // position, wheelDelta (120 per notch, positive away from the user)
+    HorizontalWheel,
+    KeyDown,        // virtualKey, scanCode, extended, text (what the key types, may be empty)
+    KeyUp,
+    Text,           // text typed without a key of its own (input methods)
+    PointerLeft,    // the pointer left all of our windows
+    FocusIn,        // window took the keyboard focus
+    FocusOut,
+    CloseRequest,   // the user asked to close the window
+    Configured,     // the window manager moved or resized the window: rect
+    Exposed,        // rect (window pixels) must be presented again
+    DisplayChanged  // monitors changed
+};
+
+enum class MouseButton { None = 0, Left = 1, Right = 2, Middle = 3, X1 = 4, X2 = 5 };
+
+struct BackendEvent {
+    EventKind kind = EventKind::PointerMove;
+    NativeWindowId window = 0;   // ours under the pointer or with the focus; 0 when another program's
+    bool grabbed = false;        // delivered only because of a grab
+    POINT position;              // screen
+    MouseButton button = MouseButton::None;
+    int wheelDelta = 0;
+    UINT virtualKey = 0;
+    UINT scanCode = 0;
+    bool extendedKey = false;
+    std::wstring text;
+    RECT rect;
+    DWORD time = 0;              // milliseconds on the layer's clock
+};
+
+// The clipboard as the layer's store offers it to other programs.
+class ClipboardSource {
+public:
+    virtual ~ClipboardSource() = default;
+    // The store's contents in a portable form: PNG bytes of the bitmap
+    // formats, UTF-8 text, and registered formats by name.
+    virtual std::vector<std::uint8_t> PngBytes() = 0;
+    virtual std::optional<std::string> Utf8Text() = 0;
+    virtual std::vector<std::wstring> RegisteredFormatNames() = 0;
+    virtual std::vector<std::uint8_t> RegisteredFormatBytes(const std::wstring& name) = 0;
+};
+
+// What other programs put on the clipboard, for the store to read.
+struct ForeignClipboard {
+    std::vector<std::uint8_t> png;
+    std::optional<std::string> utf8Text;
+    std::vector<std::wstring> uriList;
+    std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> named;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Native windows. Created hidden; the backing surface is the layer's.
+    virtual NativeWindowId CreateNativeWindow(const NativeWindowSpec& spec) = 0;
+    virtual void DestroyNativeWindow(NativeWindowId window) = 0;
+    virtual void SetNativeWindowRect(NativeWindowId window, const RECT& rect) = 0;
+    virtual void SetNativeWindowTitle(NativeWindowId window, const std::wstring& title) = 0;
+    virtual void SetNativeWindowTopmost(NativeWindowId window, bool topmost) = 0;
+    virtual void SetNativeWindowInputTransparent(NativeWindowId window, bool transparent) = 0;
+    // Opacity of the whole window, 0..255 (layered windows).
+    virtual void SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) = 0;
+    virtual void ShowNativeWindow(NativeWindowId window, bool visible, bool activate) = 0;
+    virtual void MinimizeNativeWindow(NativeWindowId window, bool minimized) = 0;
+    virtual void MaximizeNativeWindow(NativeWindowId window, bool maximized) = 0;
+    // Places the window directly below `above` (0: at the top of its band).
+    virtual void RestackNativeWindow(NativeWindowId window, NativeWindowId above) = 0;
+    virtual void LowerNativeWindowToBottom(NativeWindowId window) = 0;
+    virtual void ActivateNativeWindow(NativeWindowId window) = 0;
+    // The window that has the keyboard focus on the desktop: ours (own) or
+    // another program's id; 0 when none.
+    virtual NativeWindowId ForegroundWindow(bool* own) = 0;
+    // Shows `damage` (window pixels) of the backing surface, an ARGB32
+    // image surface of the window's size. Alpha is honoured for popups.
+    virtual void PresentNativeWindow(NativeWindowId window, cairo_surface_t* backing, const RECT& damage) = 0;
+    virtual void SetNativeWindowCursor(NativeWindowId window, const CursorImage& cursor) = 0;
+
+    // Pointer position and warping.
+    virtual POINT CursorPosition() = 0;
+    virtual void SetCursorPosition(POINT position) = 0;
+    // Physical state of a key or button (virtual-key code), for GetAsyncKeyState.
+    virtual bool IsKeyPhysicallyDown(UINT virtualKey) = 0;
+
+    // Events. NextEvent never blocks. Wait blocks until an event, Wake() or
+    // the timeout (real milliseconds; none = no timeout) and returns false
+    // only when the timeout passed. Wake may be called from any thread.
+    virtual bool NextEvent(BackendEvent& event) = 0;
+    virtual bool Wait(std::optional<std::uint32_t> timeoutMilliseconds) = 0;
+    virtual void Wake() = 0;
+    // The longest a wait with nothing pending under a virtual clock may
+    // last before the layer calls it a stall (real milliseconds).
+    virtual std::uint32_t StallLimitMilliseconds() = 0;
+
+    // Grabs for the low-level hooks: while held, all keyboard (pointer)
+    // input of the desktop arrives here, marked `grabbed` when it is not
+    // meant for one of our windows. False when the system refused.
+    virtual bool GrabKeyboard(bool grab) = 0;
+    virtual bool GrabPointer(bool grab) = 0;
+    // Input that a hook let through but that no window of ours receives:
+    // the backend replays it to the program underneath where it can.
+    virtual void ForwardInput(const BackendEvent& event) = 0;
+
+    // Screen.
+    virtual std::vector<MonitorDescription> Monitors() = 0;
+    // An ARGB32 image surface of `rect` on the screen (other programs'
+    // windows and ours, as shown); parts outside every monitor are black.
+    // Null on failure. The caller owns the reference.
+    virtual cairo_surface_t* GrabScreen(const RECT& rect) = 0;
+    // Every top-level window on the screen in stacking order, top first.
+    virtual std::vector<ScreenWindow> ScreenWindows() = 0;
+    // Changes to another program's window, as a window manager allows them.
+    virtual bool ShowForeignWindow(NativeWindowId window, int showCommand) = 0;
+    virtual bool RestackForeignWindow(NativeWindowId window, NativeWindowId above, bool topmost) = 0;
+    virtual bool ActivateForeignWindow(NativeWindowId window) = 0;
+
+    // Double-click limits of the desktop.
+    virtual UINT DoubleClickTime() = 0;
+    virtual SIZE DoubleClickSize() = 0;
+
+    // Clipboard. The layer's store announces new contents; the backend
+    // reads them through the source when another program asks. Store
+    // hands the contents to the desktop's clipboard manager (before exit).
+    virtual void OfferClipboard(std::shared_ptr<ClipboardSource> source) = 0;
+    virtual void StoreClipboard() = 0;
+    // Another program's clipboard contents, when another program owns it.
+    virtual std::optional<ForeignClipboard> ReadForeignClipboard() = 0;
+
+    // Common dialogs and printing.
+    virtual DialogService& Dialogs() = 0;
+    virtual PrintService& Printing() = 0;
+};
+
+// The backend of the process. Until one is installed, the headless backend
+// is made on first use.
+Backend& CurrentBackend();
+// Installs a backend (owned) for the process; nullptr returns to a fresh
+// headless one on next use. Only while no window exists.
+void InstallBackend(std::unique_ptr<Backend> backend);
+// The installed backend, or null when none was made yet.
+Backend* InstalledBackend();
+
+}  // namespace platform

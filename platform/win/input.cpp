@@ -1,0 +1,72 @@
+#include "platform/win/input_router.h"
+
+#include "platform/win/window_internal.h"
+
+namespace platform {
+
+namespace {
+
+NodePtr NodeForConfigure(const BackendEvent& event) { return TopLevelForNative(event.window); }
+
+void HandleConfigured(const BackendEvent& event) {
+    NodePtr node = NodeForConfigure(event);
+    if (!node) return;
+    WINDOWPOS pos{node->handle, nullptr, event.rect.left, event.rect.top, event.rect.right - event.rect.left,
+                  event.rect.bottom - event.rect.top, SWP_NOZORDER | SWP_NOACTIVATE};
+    ApplyWindowPos(node, pos);
+}
+
+void HandleExposed(const BackendEvent& event) {
+    NodePtr node = TopLevelForNative(event.window);
+    if (!node) return;
+    const cairo_rectangle_int_t r{event.rect.left, event.rect.top, event.rect.right - event.rect.left,
+                                  event.rect.bottom - event.rect.top};
+    if (!node->damage) node->damage = cairo_region_create();
+    cairo_region_union_rectangle(node->damage, &r);
+}
+
+void HandleClose(const BackendEvent& event) {
+    if (NodePtr node = TopLevelForNative(event.window)) PostMessageW(node->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void HandleDisplayChange() {
+    for (const NodePtr& node : OwnTopLevelWindows()) {
+        if (!node->messageOnly && !node->destroyed) PostMessageW(node->handle, WM_DISPLAYCHANGE, 32, 0);
+    }
+}
+
+void Handle(ThreadQueue& queue, const BackendEvent& event) {
+    switch (event.kind) {
+        case EventKind::PointerMove:
+        case EventKind::ButtonDown:
+        case EventKind::ButtonUp:
+        case EventKind::Wheel:
+        case EventKind::HorizontalWheel: HandleMouseEvent(queue, event); return;
+        case EventKind::KeyDown:
+        case EventKind::KeyUp: HandleKeyEvent(queue, event); return;
+        case EventKind::Text: HandleTextEvent(queue, event); return;
+        case EventKind::PointerLeft: HandlePointerLeft(queue); return;
+        case EventKind::FocusIn: HandleNativeFocus(event.window, true); return;
+        case EventKind::FocusOut: HandleNativeFocus(event.window, false); return;
+        case EventKind::CloseRequest: HandleClose(event); return;
+        case EventKind::Configured: HandleConfigured(event); return;
+        case EventKind::Exposed: HandleExposed(event); return;
+        case EventKind::DisplayChanged: HandleDisplayChange(); return;
+    }
+}
+
+}  // namespace
+
+InputState& Input() {
+    static InputState* state = new InputState;
+    return *state;
+}
+
+void PumpBackendEvents(ThreadQueue& queue) {
+    Backend& backend = CurrentBackend();
+    BackendEvent event;
+    // Bounded per pump so a flood of events can't starve the queue.
+    for (int i = 0; i < 4096 && backend.NextEvent(event); ++i) Handle(queue, event);
+}
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+// The default handling of window messages. Index: text, creation and
+// geometry, activation and mouse, keyboard and system commands, painting,
+// icons.
+
+#include "platform/win/cursor.h"
+#include "platform/win/error.h"
+#include "platform/win/input.h"
+#include "platform/win/paint.h"
+#include "platform/win/window_internal.h"
+
+#include <algorithm>
+#include <cwchar>
+
+using namespace platform;
+
+namespace platform {
+LRESULT EraseWithClassBrush(HWND window, HDC dc);  // paint.cpp
+}
+
+namespace {
+
+LRESULT SetText(const NodePtr& node, LPARAM lParam) {
+    const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    node->text = text ? text : L"";
+    if (node->native) CurrentBackend().SetNativeWindowTitle(node->native, node->text);
+    return TRUE;
+}
+
+LRESULT GetText(const NodePtr& node, WPARAM capacity, LPARAM lParam) {
+    auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+    if (!buffer || capacity == 0) return 0;
+    const std::size_t count = std::min<std::size_t>(node->text.size(), capacity - 1);
+    std::wmemcpy(buffer, node->text.data(), count);
+    buffer[count] = 0;
+    return static_cast<LRESULT>(count);
+}
+
+LRESULT PositionChanged(const NodePtr& node, LPARAM lParam) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (!pos) return 0;
+    if (!(pos->flags & 0x1000)) {  // the client area moved
+        const POINT origin = node->IsChild() ? POINT{node->rect.left + node->clientInWindow.left,
+                                                     node->rect.top + node->clientInWindow.top}
+                                             : ClientOriginOnScreen(node.get());
+        CallWindowNode(node, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+        if (node->destroyed) return 0;
+    }
+    if (!(pos->flags & 0x0800)) {  // the client area changed size
+        const WPARAM kind = (node->style & WS_MINIMIZE) ? SIZE_MINIMIZED
+                            : (node->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                          : SIZE_RESTORED;
+        CallWindowNode(node, WM_SIZE, kind, MAKELPARAM(node->ClientWidth(), node->ClientHeight()));
+    }
+    return 0;
+}
+
+LRESULT HitTest(const NodePtr& node, LPARAM lParam) {
+    RECT r;
+    if (!GetWindowRect(node->handle, &r)) return HTNOWHERE;
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return PtInRect(&r, p) ? HTCLIENT : HTNOWHERE;
+}
+
+LRESULT SetCursorMessage(const NodePtr& node, WPARAM wParam, LPARAM lParam) {
+    if (node->IsChild()) {
+        NodePtr parent = FindWindowNode(node->parent->handle);
+        if (parent && SendToNode(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+    }
+    const auto hit = static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam)));
+    if (hit == HTCLIENT) {
+        if (!node->windowClass->cursor) return FALSE;
+        SetCursor(node->windowClass->cursor);
+        return TRUE;
+    }
+    if (hit == HTERROR) return FALSE;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+LRESULT MouseActivate(const NodePtr& node, WPARAM wParam, LPARAM lParam) {
+    if (node->IsChild()) {
+        NodePtr parent = FindWindowNode(node->parent->handle);
+        if (parent) {
+            const LRESULT answer = SendToNode(parent, WM_MOUSEACTIVATE, wParam, lParam);
+            if (answer) return answer;
+        }
+        return MA_ACTIVATE;
+    }
+    return (node->exStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
+}
+
+LRESULT PassToParent(const NodePtr& node, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!node->IsChild()) return 0;
+    NodePtr parent = FindWindowNode(node->parent->handle);
+    return parent ? SendToNode(parent, message, wParam, lParam) : 0;
+}
+
+LRESULT SystemCommand(const NodePtr& node, WPARAM wParam) {
+    switch (wParam & 0xFFF0) {
+        case SC_CLOSE: CallWindowNode(node, WM_CLOSE, 0, 0); return 0;
+        case SC_MINIMIZE: ShowWindow(node->handle, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(node->handle, SW_MAXIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(node->handle, SW_RESTORE); return 0;
+        default: return 0;
+    }
+}
+
+LRESULT SystemKey(const NodePtr& node, WPARAM wParam, LPARAM lParam) {
+    const bool altDown = (lParam & (1 << 29)) != 0;
+    if (wParam == 0x73 && altDown) {  // Alt+F4 closes the top-level window
+        WindowNode* root = RootOf(node.get());
+        PostMessageW(root->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+    return 0;
+}
+
+LRESULT Icon(const NodePtr& node, UINT message, WPARAM wParam, LPARAM lParam) {
+    const wchar_t* key = wParam == ICON_BIG ? L"\x1b""icon.big" : L"\x1b""icon.small";
+    HANDLE old = GetPropW(node->handle, key);
+    if (message == WM_SETICON) {
+        if (lParam) {
+            SetPropW(node->handle, key, reinterpret_cast<HANDLE>(lParam));
+        } else {
+            RemovePropW(node->handle, key);
+        }
+    }
+    return reinterpret_cast<LRESULT>(old);
+}
+
+LRESULT Paint(HWND window) {
+    PAINTSTRUCT ps;
+    if (BeginPaint(window, &ps)) EndPaint(window, &ps);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    NodePtr node = FindWindowNode(window);
+    if (!node || node->foreign) return 0;
+    switch (message) {
+        case WM_NCCREATE: return TRUE;
+        case WM_NCCALCSIZE: return 0;
+        case WM_NCHITTEST: return HitTest(node, lParam);
+        case WM_SETTEXT: return SetText(node, lParam);
+        case WM_GETTEXT: return GetText(node, wParam, lParam);
+        case WM_GETTEXTLENGTH: return static_cast<LRESULT>(node->text.size());
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_WINDOWPOSCHANGED: return PositionChanged(node, lParam);
+        case WM_SETCURSOR: return SetCursorMessage(node, wParam, lParam);
+        case WM_MOUSEACTIVATE: return MouseActivate(node, wParam, lParam);
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(window);
+            return 0;
+        case WM_NCACTIVATE: return TRUE;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+        case 0x007B:  // WM_CONTEXTMENU
+            return PassToParent(node, message, wParam, lParam);
+        case WM_SYSKEYDOWN: return SystemKey(node, wParam, lParam);
+        case WM_SYSCOMMAND: return SystemCommand(node, wParam);
+        case WM_CANCELMODE:
+            if (GetCapture() == window) ReleaseCapture();
+            return 0;
+        case WM_PAINT: return Paint(window);
+        case WM_ERASEBKGND: return EraseWithClassBrush(window, reinterpret_cast<HDC>(wParam));
+        case WM_GETICON:
+        case WM_SETICON: return Icon(node, message, wParam, lParam);
+        default: return 0;
+    }
+}

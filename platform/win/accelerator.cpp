@@ -6,22 +6,9 @@
 #include "platform/win/window.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
-
-struct AcceleratorTables {
-    std::mutex mutex;
-    std::map<ULONG_PTR, std::vector<ACCEL>> tables;
-    ULONG_PTR next = 0x6000;
-};
-
-AcceleratorTables& Tables() {
-    static AcceleratorTables* tables = new AcceleratorTables;
-    return *tables;
-}
 
 bool Down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -38,59 +25,15 @@ bool Matches(const ACCEL& entry, const MSG& message) {
 
 }  // namespace
 
-HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count) {
-    if (!entries || count <= 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    auto& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    const ULONG_PTR id = tables.next += 4;
-    tables.tables[id] = std::vector<ACCEL>(entries, entries + count);
-    return reinterpret_cast<HACCEL>(id);
-}
-
-BOOL DestroyAcceleratorTable(HACCEL table) {
-    auto& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    if (!tables.tables.erase(reinterpret_cast<ULONG_PTR>(table))) {
-        SetLastError(ERROR_INVALID_ACCEL_HANDLE);
-        return FALSE;
-    }
-    return TRUE;
-}
-
-int CopyAcceleratorTableW(HACCEL table, LPACCEL entries, int capacity) {
-    auto& tables = Tables();
-    std::lock_guard lock(tables.mutex);
-    auto it = tables.tables.find(reinterpret_cast<ULONG_PTR>(table));
-    if (it == tables.tables.end()) {
-        SetLastError(ERROR_INVALID_ACCEL_HANDLE);
-        return 0;
-    }
-    const int count = static_cast<int>(it->second.size());
-    if (!entries) return count;
-    const int copied = std::min(count, capacity);
-    std::copy_n(it->second.begin(), std::max(0, copied), entries);
-    return copied;
-}
-
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* message) {
     if (!message || !IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    std::vector<ACCEL> entries;
-    {
-        auto& tables = Tables();
-        std::lock_guard lock(tables.mutex);
-        auto it = tables.tables.find(reinterpret_cast<ULONG_PTR>(table));
-        if (it == tables.tables.end()) {
-            SetLastError(ERROR_INVALID_ACCEL_HANDLE);
-            return 0;
-        }
-        entries = it->second;
-    }
+    const int count = CopyAcceleratorTableW(table, nullptr, 0);
+    if (count <= 0) return 0;
+    std::vector<ACCEL> entries(static_cast<std::size_t>(count));
+    CopyAcceleratorTableW(table, entries.data(), count);
     for (const ACCEL& entry : entries) {
         if (!Matches(entry, *message)) continue;
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);

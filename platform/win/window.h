@@ -8,6 +8,7 @@
 // only that thread may change them.
 
 #include "platform/win/message_ids.h"
+#include "platform/win/thread.h"
 #include "platform/win/types.h"
 #include "platform/win/window_rect.h"
 #include "platform/win/window_styles.h"
@@ -150,7 +151,6 @@ HWND GetTopWindow(HWND window);
 int GetDlgCtrlID(HWND window);
 HWND GetDlgItem(HWND dialog, int id);
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
-DWORD GetCurrentThreadId();
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

@@ -1,9 +1,7 @@
 #include "platform/win/window_node.h"
 
 #include "platform/win/error.h"
-
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "platform/win/thread.h"
 
 #include <algorithm>
 #include <mutex>
@@ -179,11 +177,6 @@ LRESULT CallWindowNode(const NodePtr& node, UINT message, WPARAM wParam, LPARAM 
     return procedure(keep->handle, message, wParam, lParam);
 }
 
-DWORD CurrentThreadId() {
-    thread_local const DWORD id = static_cast<DWORD>(::syscall(SYS_gettid));
-    return id;
-}
+DWORD CurrentThreadId() { return GetCurrentThreadId(); }
 
 }  // namespace platform
-
-DWORD GetCurrentThreadId() { return platform::CurrentThreadId(); }

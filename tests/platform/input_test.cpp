@@ -129,8 +129,8 @@ TEST_F(InputTest, GetKeyStateFollowsTheMessagesAndAltRidesOnMouseMessages) {
 }
 
 TEST_F(InputTest, AcceleratorsTurnKeysIntoCommands) {
-    const ACCEL entries[] = {{FVIRTKEY | FCONTROL, 'Z', 100}, {FVIRTKEY | FCONTROL | FSHIFT, 'Z', 101}, {FVIRTKEY, VK_DELETE, 102}};
-    HACCEL table = CreateAcceleratorTableW(entries, 3);
+    // The program's table: Ctrl+Z undo, Ctrl+Shift+Z redo, Shift+Delete cut.
+    HACCEL table = LoadAcceleratorsW(nullptr, MAKEINTRESOURCEW(128));
     ASSERT_TRUE(table);
     SetFocus(child_);
     std::vector<WORD> commands;
@@ -152,13 +152,15 @@ TEST_F(InputTest, AcceleratorsTurnKeysIntoCommands) {
     backend_->TapKey('Z');
     backend_->ReleaseKey(VK_SHIFT);
     backend_->ReleaseKey(VK_CONTROL);
+    backend_->PressKey(VK_SHIFT);
     backend_->TapKey(VK_DELETE);
+    backend_->ReleaseKey(VK_SHIFT);
     backend_->TapKey('Z');
     run();
-    EXPECT_EQ(commands, (std::vector<WORD>{100, 101, 102}));
-    EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 3);
-    EXPECT_TRUE(DestroyAcceleratorTable(table));
-    EXPECT_FALSE(DestroyAcceleratorTable(table));
+    EXPECT_EQ(commands, (std::vector<WORD>{57643, 57644, 57635}));
+    std::wstring typed;
+    for (const auto& r : Recorded(child_, WM_CHAR)) typed += static_cast<wchar_t>(r.wParam);
+    EXPECT_EQ(typed, L"z") << "only the unmatched key types";
 }
 
 struct HookLog {

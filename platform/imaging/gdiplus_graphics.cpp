@@ -1,11 +1,10 @@
 #include "platform/imaging/gdiplus_graphics.h"
 
+#include "platform/imaging/dc_drawing.h"
 #include "platform/imaging/gdiplus_bitmap.h"
 #include "platform/imaging/gdiplus_text.h"
 #include "platform/imaging/image_limits.h"
 #include "platform/imaging/pixel_access.h"
-#include "platform/win/cairo_dc_surface.h"
-#include "platform/win/gdi_dc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,18 +64,12 @@ Graphics::Graphics(Image* image) {
 }
 
 Graphics::Graphics(HDC dc) {
-    platform::SurfacePtr surface(platform::CreateCairoSurfaceForDC(dc));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    cr_ = platform::CreateContextForDC(dc);
+    if (!cr_) {
         SetStatus(InvalidParameter);
         return;
     }
-    target_ = std::move(surface);
-    cr_.reset(cairo_create(target_.get()));
-    // Logical (0, 0) of the DC, as GDI would place it.
-    POINT viewport{}, window{};
-    GetViewportOrgEx(dc, &viewport);
-    GetWindowOrgEx(dc, &window);
-    cairo_translate(cr_.get(), viewport.x - window.x, viewport.y - window.y);
+    target_ = platform::ShareSurface(cairo_get_target(cr_.get()));
 }
 
 Graphics* Graphics::FromImage(Image* image) { return new Graphics(image); }

@@ -3,7 +3,13 @@
 #include "platform/imaging/rotate_flip.h"
 #include "support/imaging_samples.h"
 
+#include "platform/imaging/bmp_decoder.h"
+#include "platform/imaging/jpeg_encoder.h"
+#include "platform/imaging/png_encoder.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -67,6 +73,57 @@ TEST(ImagingDamagedTest, EveryPrefixOfSoundFilesIsHandled) {
         const auto decoded = platform::DecodeImage(std::span(jpeg).first(cut));
         if (cut < 40) {
             EXPECT_FALSE(decoded) << cut;
+        }
+    }
+}
+
+// Deterministic mutations of sound files: flipped bits, overwritten words,
+// cuts. Whatever decodes must stay inside the size limits; nothing may
+// touch memory outside its buffers (the sanitizers watch).
+testing_support::Bytes Mutate(const testing_support::Bytes& sound, std::mt19937& random) {
+    testing_support::Bytes bytes = sound;
+    const auto at = [&] { return std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(random); };
+    switch (random() % 4) {
+    case 0:
+        for (int i = 0, n = 1 + random() % 4; i < n; ++i) bytes[at()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        break;
+    case 1: {
+        const std::size_t from = at();
+        const std::uint8_t fill = (random() % 2) ? 0xFF : 0x00;
+        for (std::size_t i = from; i < std::min(bytes.size(), from + 4); ++i) bytes[i] = fill;
+        break;
+    }
+    case 2: bytes.resize(at()); break;
+    default: bytes[at()] = static_cast<std::uint8_t>(random()); break;
+    }
+    return bytes;
+}
+
+TEST(ImagingDamagedTest, MutatedFilesNeverBreakTheDecoders) {
+    const auto picture = testing_support::MakeQuadrants(24, 16);
+    std::vector<testing_support::Bytes> samples = {
+        *platform::EncodePng(picture.get()),
+        *platform::EncodeJpeg(picture.get(), 80),
+        testing_support::ReadDataFile("exif_orientation_6_big_endian.jpg"),
+    };
+    // An 8-bit palette bitmap file, 4 x 2.
+    testing_support::Bytes bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54 + 16, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0,
+                                  2, 0, 0, 0, 1, 0, 8, 0};
+    bmp.resize(54, 0);
+    bmp[46] = 4;  // four palette entries
+    for (int i = 0; i < 16; ++i) bmp.push_back(static_cast<std::uint8_t>(i * 16));
+    for (int i = 0; i < 8; ++i) bmp.push_back(static_cast<std::uint8_t>(i % 4));
+    ASSERT_TRUE(platform::DecodeImage(bmp));
+    samples.push_back(bmp);
+
+    std::mt19937 random(20261221);
+    for (const auto& sample : samples) {
+        for (int round = 0; round < 2000; ++round) {
+            auto decoded = platform::DecodeImage(Mutate(sample, random));
+            if (!decoded) continue;
+            platform::ApplyOrientationProperty(*decoded);
+            EXPECT_LE(decoded->Width(), 32767);
+            EXPECT_LE(decoded->Height(), 32767);
         }
     }
 }

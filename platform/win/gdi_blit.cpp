@@ -207,6 +207,25 @@ BOOL CopyThroughCairo(DeviceContextObject& target, const CopyGeometry& geometry,
     return TRUE;
 }
 
+const cairo_user_data_key_t kAliasedCopyKey{};
+
+// Without AC_SRC_ALPHA the fourth byte is not alpha: the same pixels read
+// as opaque through an RGB24 view that keeps the ARGB32 surface alive.
+CairoSurfaceHolder OpaqueView(CairoSurfaceHolder source) {
+    cairo_surface_t* surface = source.Get();
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return source;
+    cairo_surface_flush(surface);
+    CairoSurfaceHolder opaque(cairo_image_surface_create_for_data(
+        cairo_image_surface_get_data(surface), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface),
+        cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface)));
+    if (!opaque.IsValid()) return source;
+    cairo_surface_set_user_data(opaque.Get(), &kAliasedCopyKey, cairo_surface_reference(surface),
+                                [](void* data) { cairo_surface_destroy(static_cast<cairo_surface_t*>(data)); });
+    return opaque;
+}
+
 struct BlitPair {
     std::shared_ptr<DeviceContextObject> target;
     std::shared_ptr<DeviceContextObject> source;
@@ -221,7 +240,6 @@ BlitPair Lookup(HDC destination, HDC source) {
 }
 
 constexpr DWORD kIgnoredRopFlags = CAPTUREBLT | NOMIRRORBITMAP;
-const cairo_user_data_key_t kAliasedCopyKey{};
 
 }  // namespace
 
@@ -297,21 +315,7 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     cairo_t* cr = drawing.Cr();
     CairoSurfaceHolder sourceCopy = from.IsImage() ? SnapshotIfSame(from.surface, drawing.Target())
                                                    : CairoSurfaceHolder::Reference(from.surface);
-    // Without AC_SRC_ALPHA the fourth byte is not alpha: read the same
-    // pixels as opaque.
-    if (!(blend.AlphaFormat & AC_SRC_ALPHA) && from.IsImage() &&
-        cairo_image_surface_get_format(sourceCopy.Get()) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(sourceCopy.Get());
-        CairoSurfaceHolder opaque(cairo_image_surface_create_for_data(
-            cairo_image_surface_get_data(sourceCopy.Get()), CAIRO_FORMAT_RGB24,
-            cairo_image_surface_get_width(sourceCopy.Get()), cairo_image_surface_get_height(sourceCopy.Get()),
-            cairo_image_surface_get_stride(sourceCopy.Get())));
-        // The alias reads the copy's memory, so the copy lives as long.
-        cairo_surface_set_user_data(opaque.Get(), &kAliasedCopyKey,
-                                    cairo_surface_reference(sourceCopy.Get()),
-                                    [](void* data) { cairo_surface_destroy(static_cast<cairo_surface_t*>(data)); });
-        sourceCopy = std::move(opaque);
-    }
+    if (!(blend.AlphaFormat & AC_SRC_ALPHA)) sourceCopy = OpaqueView(std::move(sourceCopy));
     ClipToCopy(cr, geometry, from);
     const bool scaled = sourceWidth != width || sourceHeight != height;
     SetCopySource(cr, sourceCopy.Get(), geometry, scaled ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);

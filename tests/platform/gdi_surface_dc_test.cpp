@@ -5,6 +5,7 @@
 #include "platform/win/gdi_brush_pen.h"
 #include "platform/win/gdi_dc_object.h"
 #include "platform/win/gdi_surface_dc.h"
+#include "platform/win/cairo_dc_surface.h"
 #include "platform/win/gdi_bitmap.h"
 #include "platform/win/gdi_blit.h"
 #include "platform/win/gdi_region.h"
@@ -201,6 +202,30 @@ TEST(ScreenDensityTest, NewDcsStartWithTheScreenDensity) {
     EXPECT_EQ(GetDeviceCaps(memory, LOGPIXELSX), 144);
     DeleteDC(memory);
     platform::SetScreenDensity(96, 96);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SurfaceDcTest, CairoSurfaceOverAWindowDcCoversItsClipBoxAtItsOrigin) {
+    HDC dc = platform::CreateSurfaceDC(surface, POINT{10, 5}, RECT{12, 6, 30, 25});
+    cairo_surface_t* view = platform::CreateCairoSurfaceForDC(dc);
+    ASSERT_EQ(cairo_surface_status(view), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(view), 18);
+    cairo_t* cr = cairo_create(view);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_paint(cr);  // reaches only the clip box
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 2, 1, 1, 1);  // device (2, 1) is surface (12, 6)
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(view);
+    platform::DeleteSurfaceDC(dc);
+    EXPECT_EQ(PixelAt(surface, 12, 6), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(surface, 29, 24), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(surface, 11, 6), 0u);
+    EXPECT_EQ(PixelAt(surface, 30, 24), 0u);
 }
 
 }  // namespace

@@ -248,3 +248,45 @@ TEST(FontMappingTest, WindowsFacesResolveToTheirMetricCompatibleFamilies) {
 }
 
 }  // namespace
+
+namespace {
+
+// A monochrome cursor glyph: text and a geometric pen on a 1-bit bitmap
+// give only black and white pixels.
+TEST(MonochromeDrawingTest, TextAndLinesOnAOneBitBitmapStayBlackAndWhite) {
+    HBITMAP glyph = CreateBitmap(64, 64, 1, 1, nullptr);
+    MemoryDc dc(glyph);
+    const RECT all{0, 0, 64, 64};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    LOGFONTW font{};
+    font.lfHeight = -11;
+    font.lfQuality = NONANTIALIASED_QUALITY;
+    std::wcscpy(font.lfFaceName, L"Courier New");
+    HFONT handle = CreateFontIndirectW(&font);
+    const int saved = SaveDC(dc);
+    SelectObject(dc, handle);
+    const LOGBRUSH black{BS_SOLID, 0, 0};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_FLAT, 2, &black, 0, nullptr);
+    SelectObject(dc, pen);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    RECT text{20, 20, 64, 64};
+    DrawTextW(dc, L"123", -1, &text, DT_LEFT | DT_NOPREFIX);
+    MoveToEx(dc, 0, 10, nullptr);
+    LineTo(dc, 16, 10);
+    RestoreDC(dc, saved);
+    DeleteObject(pen);
+    DeleteObject(handle);
+    int black_pixels = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            ASSERT_TRUE(pixel == RGB(0, 0, 0) || pixel == RGB(255, 255, 255)) << x << "," << y;
+            if (pixel == 0) ++black_pixels;
+        }
+    EXPECT_EQ(GetPixel(dc, 5, 9), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 5, 12), RGB(255, 255, 255));
+    EXPECT_GT(black_pixels, 32 + 10);
+}
+
+}  // namespace

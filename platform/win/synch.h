@@ -10,6 +10,11 @@
 // never lock different files under one name. Within a process a name
 // refers to one mutex, recursive for its owning thread. Event names are
 // known within the process only.
+//
+// Time-outs run on the injectable clock: under a virtual clock a finite
+// wait that can't be satisfied at once advances the clock by its time-out
+// and returns WAIT_TIMEOUT without blocking (see platform/win/waitable.h);
+// to wait for another thread's signal there, wait INFINITE.
 
 #include "platform/win/handle.h"
 #include "platform/win/types.h"

@@ -1,5 +1,8 @@
 #include "services/dpi_resources.h"
 
+#include "platform/win/gdi_dc.h"
+#include "platform/win/paint.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -45,4 +48,10 @@ UINT GetDpiResourceIdForDpi(UINT baseId, int dpi) {
 
 UINT GetDpiResourceId(UINT baseId) { return GetDpiResourceIdForDpi(baseId, ScreenDpi()); }
 
-int ScreenDpi() { return 96; }
+int ScreenDpi() {
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 96;
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}

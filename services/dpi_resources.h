@@ -17,5 +17,5 @@ std::span<const DpiResourceRow>::iterator FindDpiResourceRow(UINT baseId);
 UINT GetDpiResourceIdForDpi(UINT baseId, int dpi);
 // The same for the screen's density.
 UINT GetDpiResourceId(UINT baseId);
-// The screen's horizontal density; 96 while no screen device context can be had.
+// The screen's horizontal density (LOGPIXELSX of the screen DC); 96 when there is none.
 int ScreenDpi();

@@ -3,8 +3,12 @@
 #include "platform/win/error.h"
 #include "platform/win/format_message.h"
 #include "platform/win/handle.h"
+#include "platform/win/input.h"
 #include "platform/win/memory.h"
 #include "platform/win/system_time.h"
+#include "platform/win/window.h"
+#include "platform/win/window_styles.h"
+#include "services/system_info.h"
 
 #include <boost/format.hpp>
 
@@ -74,9 +78,23 @@ std::wstring GetSessionIdSuffix(const std::wstring& base) {
     return base + L"SessionId-" + std::to_wstring(session);
 }
 
-bool ForceForegroundWindow(HWND) {
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return false;
+bool ForceForegroundWindow(HWND window) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    if (GetForegroundWindow() == window) return true;
+    if (GetOsVersion().major > 4) {
+        const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
+        const DWORD foregroundThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        if (AttachThreadInput(windowThread, foregroundThread, TRUE)) {
+            BringWindowToTop(window);
+            SetForegroundWindow(window);
+            AttachThreadInput(windowThread, foregroundThread, FALSE);
+            if (GetForegroundWindow() == window) return true;
+        }
+        // There is no foreground lock time-out to lift here, so the second try is the plain one.
+    }
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    return GetForegroundWindow() == window;
 }
 
 std::wstring FormatError(DWORD code) {
@@ -139,7 +157,14 @@ std::wstring GetLogonSidString() {
 
 bool MouseLeaveTracker::Start() {
     if (!window_ || IsTracking()) return false;
-    SetLastError(ERROR_NOT_SUPPORTED);
+    flags_ |= kTracking;
+    TRACKMOUSEEVENT track{};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = window_;
+    track.dwHoverTime = 0;
+    if (TrackMouseEvent(&track)) return true;
+    flags_ &= ~kTracking;
     return false;
 }
 

@@ -16,9 +16,8 @@ std::wstring FormatAcceleratorText(const ACCEL& accelerator);
 // when the id can't be read.
 std::wstring GetSessionIdSuffix(const std::wstring& base);
 
-// Brings a window to the foreground; true when it is the foreground window
-// afterwards. Until the window layer offers foreground control, this fails
-// with ERROR_NOT_SUPPORTED.
+// Restores a minimised window and brings it to the foreground; true when it
+// is the foreground window afterwards.
 bool ForceForegroundWindow(HWND window);
 
 // "<system text> (<code>)"; the thread's last error is left as it was.
@@ -42,14 +41,12 @@ private:
     void* block_;
 };
 
-// Asks for one mouse-leave message per hover of a window. Until the
-// window layer offers mouse tracking, Start fails with ERROR_NOT_SUPPORTED
-// and nothing is tracked.
+// Asks for one WM_MOUSELEAVE per hover of a window.
 class MouseLeaveTracker {
 public:
     void SetWindow(HWND window) { window_ = window; }
-    // True when tracking began; false without a window, while tracking, or
-    // when the system can't track.
+    // True when tracking began; false without a window, while tracking
+    // already, or when the window can't be tracked.
     bool Start();
     void OnMouseLeave() { flags_ = 0; }
     bool IsTracking() const { return (flags_ & kTracking) != 0; }

@@ -3,6 +3,9 @@
 #include "platform/win/system_time.h"
 #include "services/dpi_resources.h"
 #include "services/windows_helpers.h"
+#include "platform/win/window.h"
+#include "platform/win/window_styles.h"
+#include "support/headless_fixture.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -63,20 +66,42 @@ TEST(LogonSidTest, NamesTheUsersSession) {
     EXPECT_EQ(sid, nullptr);
 }
 
-TEST(ForegroundTest, FailsCleanlyWithoutAWindowLayer) {
-    EXPECT_FALSE(ForceForegroundWindow(nullptr));
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+class WindowHelpersTest : public headless::HeadlessTest {};
+
+TEST_F(WindowHelpersTest, ForegroundIsForcedAndAMinimisedWindowRestored) {
+    HWND first = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND second = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_EQ(GetForegroundWindow(), second);
+    EXPECT_TRUE(ForceForegroundWindow(second));
+    ShowWindow(first, SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(IsIconic(first));
+    EXPECT_TRUE(ForceForegroundWindow(first));
+    EXPECT_FALSE(IsIconic(first));
+    EXPECT_EQ(GetForegroundWindow(), first);
+    // Another program in front gives way too.
+    platform::ForeignWindowSpec spec;
+    spec.title = L"Browser";
+    backend_->ActivateForeign(backend_->AddForeignWindow(spec));
+    Pump();
+    EXPECT_TRUE(ForceForegroundWindow(second));
+    EXPECT_EQ(GetForegroundWindow(), second);
+    EXPECT_FALSE(ForceForegroundWindow(reinterpret_cast<HWND>(0x777)));
 }
 
-TEST(MouseLeaveTrackerTest, TracksNothingWithoutAWindowLayer) {
+TEST_F(WindowHelpersTest, MouseLeaveIsTrackedOncePerHover) {
     MouseLeaveTracker tracker;
     EXPECT_FALSE(tracker.Start());
-    tracker.SetWindow(reinterpret_cast<HWND>(0x10));
+    tracker.SetWindow(MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    EXPECT_TRUE(tracker.Start());
+    EXPECT_TRUE(tracker.IsTracking());
     EXPECT_FALSE(tracker.Start());
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-    EXPECT_FALSE(tracker.IsTracking());
     tracker.OnMouseLeave();
     EXPECT_FALSE(tracker.IsTracking());
+    MouseLeaveTracker stale;
+    stale.SetWindow(reinterpret_cast<HWND>(0x777));
+    EXPECT_FALSE(stale.Start());
+    EXPECT_FALSE(stale.IsTracking());
 }
 
 TEST(DpiResourceTest, PicksTheColumnForTheDensity) {

@@ -27,6 +27,7 @@ BOOL DeleteDC(HDC dc) {
     auto context = LookupDc(dc);
     if (!context) return FALSE;
     context->ReleaseSelections();
+    context->SetExtension(nullptr);  // a print job still open is aborted
     return platform::UnregisterGdiObject(dc) ? TRUE : FALSE;
 }
 

@@ -39,6 +39,13 @@ struct DcState {
     std::optional<CairoRegionHolder> clip;
 };
 
+// State that a kind of DC carries beside the GDI state (a printer DC's
+// print job); destroyed with the DC.
+class DcExtension {
+public:
+    virtual ~DcExtension() = default;
+};
+
 class DeviceContextObject final : public GdiObject {
 public:
     static std::shared_ptr<DeviceContextObject> CreateMemory();
@@ -81,6 +88,12 @@ public:
     double ScaleX() const;
     double ScaleY() const;
 
+    // A surface DC draws on another surface from now on (a printer DC's next
+    // document); origin and area stay.
+    void ReplaceSurface(cairo_surface_t* surface) { surface_ = CairoSurfaceHolder::Reference(surface); }
+    DcExtension* Extension() const { return extension_.get(); }
+    void SetExtension(std::unique_ptr<DcExtension> extension) { extension_ = std::move(extension); }
+
     // Drops the current and every saved state, releasing their objects.
     void ReleaseSelections();
 
@@ -97,6 +110,7 @@ private:
     DeviceCaps caps_;
     DcState state_;
     std::vector<DcState> saved_;
+    std::unique_ptr<DcExtension> extension_;
 };
 
 // A cairo context for one drawing call on a DC, set up in device pixels and

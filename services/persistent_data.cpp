@@ -104,7 +104,11 @@ PersistentData::PersistentData()
 
 void PersistentData::Load(const std::filesystem::path& path) {
     static_cast<void>(LoadFromFile(path));
-    if (!IsAllowedFont(FontName)) FontName = kDefaultFont;
+    try {
+        if (!IsAllowedFont(FontName)) FontName = kDefaultFont;
+    } catch (...) {
+        FontName = kDefaultFont;
+    }
 }
 
 bool PersistentData::LoadFromFile(const std::filesystem::path& path) {

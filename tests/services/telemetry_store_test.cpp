@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <list>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 #include <sstream>
 
@@ -230,4 +233,23 @@ TEST(TelemetryStoreSerializerTest, DamagedStoresLeaveTheCountsAlone) {
         EXPECT_EQ(store.Counts(), (std::map<std::int32_t, std::int32_t>{{5, 6}}));
     }
     EXPECT_FALSE(TelemetryStoreSerializerImpl(platform::PathToWide(home.Root() / "none" / "x.bin"), L"test").Save());
+}
+
+// Writers that hold the lock never lose each other's counts, also while
+// holders delete the lock file that others have just opened.
+TEST(TelemetryLockTest, EverySuccessfulAppendIsInTheStore) {
+    StoreFolder store;
+    platform::ScopedVirtualClock clock;  // retries do not wait
+    std::atomic<int> successes{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&] {
+            for (int i = 0; i < 40; ++i)
+                if (AppendTelemetryChunk(store.path, Chunk({core_utils::activity_item("26830")}))) ++successes;
+        });
+    for (auto& writer : writers) writer.join();
+    const core_utils::telemetry_chunk chunk = LoadTelemetryChunk(store.path);
+    ASSERT_GT(successes.load(), 0);
+    ASSERT_EQ(chunk.items.size(), 1u);
+    EXPECT_EQ(chunk.items.at("26830")->value, successes.load());
 }

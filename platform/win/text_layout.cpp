@@ -140,18 +140,19 @@ void WrapParagraph(const MarkedText& paragraph, int maxWidth, TextMeasurer& meas
         return measurer.Width(std::wstring_view(text).substr(start, end - start));
     };
     std::size_t start = 0;
+    std::size_t next = 0;  // the first break after start
     while (start < text.size()) {
         std::vector<std::size_t> fitting;
-        for (std::size_t candidate : breaks) {
-            if (candidate <= start) continue;
-            const std::size_t end = lineEnd(start, candidate);
+        for (std::size_t i = next; i < breaks.size(); ++i) {
+            const std::size_t end = lineEnd(start, breaks[i]);
             if (!fitting.empty() && (x[end] - x[start] + PANGO_SCALE - 1) / PANGO_SCALE > maxWidth) break;
-            fitting.push_back(candidate);
+            fitting.push_back(breaks[i]);
         }
         while (fitting.size() > 1 && exactWidth(start, lineEnd(start, fitting.back())) > maxWidth) fitting.pop_back();
-        const std::size_t chosen = fitting.front() == fitting.back() ? fitting.front() : fitting.back();
+        const std::size_t chosen = fitting.back();
         lines.push_back(paragraph.Slice(start, lineEnd(start, chosen)));
         start = chosen;
+        while (next < breaks.size() && breaks[next] <= start) ++next;
     }
 }
 

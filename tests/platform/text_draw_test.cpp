@@ -98,6 +98,16 @@ TEST_F(TextDrawTest, WordBreakWrapsAtTheWidth) {
     EXPECT_EQ(narrow.bottom, 3 * Metrics().tmHeight);
 }
 
+TEST_F(TextDrawTest, LongTextWrapsIntoLinesOfTheWidth) {
+    std::wstring text;
+    for (int i = 0; i < 2000; ++i) text += L"word" + std::to_wstring(i % 97) + L" ";
+    const RECT wrapped = Measure(text, DT_NOPREFIX | DT_WORDBREAK, 150);
+    EXPECT_LE(wrapped.right, 150);
+    const LONG lines = wrapped.bottom / Metrics().tmHeight;
+    EXPECT_GT(lines, 2000 / 20);
+    EXPECT_LT(lines, 2000);
+}
+
 TEST_F(TextDrawTest, EllipsisShortensToTheWidth) {
     const std::wstring text = L"A rather long caption for a small box";
     const RECT full = Measure(text, DT_SINGLELINE | DT_NOPREFIX);

@@ -73,7 +73,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     const bool outlined = pen && !pen->IsNull();
     const int width = outlined ? (pen->Width() <= 1 ? 1 : pen->Width()) : 0;
     if (auto* brush = context->State().brush.As<BrushObject>(); brush && SetBrushSource(cr, *brush))
-        FillDeviceRect(cr, outlined ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1} : r);
+        // Without a pen GDI leaves out the right and bottom rows the pen would have drawn.
+        FillDeviceRect(cr, outlined ? RECT{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}
+                                    : RECT{r.left, r.top, r.right - 1, r.bottom - 1});
     if (outlined && SetPenSource(cr, *pen) && r.right - r.left > width && r.bottom - r.top > width) {
         cairo_set_antialias(cr, width == 1 ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);

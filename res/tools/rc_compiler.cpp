@@ -517,9 +517,14 @@ int main(int argc, char** argv) {
         Compiler compiler(argv[1], includeDirs);
         const auto resources = compiler.Run();
         WriteIfChanged(argv[2], Generate(resources, argv[4]));
-        std::string depfile = DepfileEscape(argv[2]) + ":";
-        for (const auto& dependency : compiler.Dependencies()) depfile += " " + DepfileEscape(dependency.string());
-        WriteIfChanged(argv[3], depfile + "\n");
+        std::string depfile = DepfileEscape(argv[2]);
+        depfile += ':';
+        for (const auto& dependency : compiler.Dependencies()) {
+            depfile += ' ';
+            depfile += DepfileEscape(dependency.string());
+        }
+        depfile += '\n';
+        WriteIfChanged(argv[3], depfile);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -63,6 +67,51 @@ TEST(ImagingDecodeTest, JpegDecodesOpaqueColoursWithinTolerance) {
                                                testing_support::kQuadrantColors[q], 12))
             << "quadrant " << q;
     }
+}
+
+// A JPEG written straight through libjpeg with the given components per
+// pixel (1 grey, 4 CMYK with an Adobe marker), every pixel the same value.
+Bytes EncodeRawJpeg(int components, const std::uint8_t* pixel) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_CMYK;
+    jpeg_set_defaults(&info);
+    info.write_Adobe_marker = components == 4;
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<std::uint8_t> row(16 * components);
+    for (int x = 0; x < 16; ++x) std::memcpy(row.data() + x * components, pixel, components);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(ImagingDecodeTest, GreyAndCmykJpegsBecomeRgb) {
+    const std::uint8_t grey[] = {0x80};
+    const auto greyImage = platform::DecodeImage(EncodeRawJpeg(1, grey));
+    ASSERT_TRUE(greyImage);
+    EXPECT_EQ(greyImage->bitsPerPixel, 8);
+    EXPECT_TRUE(testing_support::NearPixel(PixelAt(greyImage->surface.get(), 8, 8), 0xFF808080, 2));
+
+    // Adobe writers store ink inverted: 255 means none. Full cyan and no other ink is (0, 255, 255).
+    const std::uint8_t cyan[] = {0, 255, 255, 255};
+    const auto cmykImage = platform::DecodeImage(EncodeRawJpeg(4, cyan));
+    ASSERT_TRUE(cmykImage);
+    EXPECT_TRUE(testing_support::NearPixel(PixelAt(cmykImage->surface.get(), 8, 8), 0xFF00FFFF, 4));
 }
 
 TEST(ImagingDecodeTest, UnknownBytesDecodeToNothing) {

@@ -1,5 +1,6 @@
 #include "platform/win/gdi_surface_dc.h"
 
+#include "platform/win/error.h"
 #include "platform/win/gdi_dc.h"
 #include "platform/win/gdi_dc_object.h"
 #include "platform/win/gdi_region_object.h"
@@ -30,6 +31,10 @@ BOOL SetSurfaceDCVisibleRegion(HDC dc, HRGN region) {
 BOOL SetSurfaceDCDeviceCaps(HDC dc, const DeviceCaps& caps) {
     auto context = LookupDc(dc);
     if (!context) return FALSE;
+    if (caps.logPixelsX < 1 || caps.logPixelsY < 1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     context->Caps() = caps;
     return TRUE;
 }

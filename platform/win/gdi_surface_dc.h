@@ -26,7 +26,8 @@ BOOL DeleteSurfaceDC(HDC dc);
 // (SelectClipRgn) stays separate, as the system region does on Windows.
 BOOL SetSurfaceDCVisibleRegion(HDC dc, HRGN region);
 
-// What GetDeviceCaps reports for this DC (density, printer page sizes).
+// What GetDeviceCaps reports for this DC (density, printer page sizes);
+// FALSE (ERROR_INVALID_PARAMETER) for a density below 1.
 BOOL SetSurfaceDCDeviceCaps(HDC dc, const DeviceCaps& caps);
 
 }  // namespace platform

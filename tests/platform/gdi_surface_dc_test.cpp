@@ -101,6 +101,9 @@ TEST_F(SurfaceDcTest, ReportsScreenDensityAndSurfaceSize) {
     caps.logPixelsX = caps.logPixelsY = 144;
     EXPECT_TRUE(platform::SetSurfaceDCDeviceCaps(dc, caps));
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 144);
+    caps.logPixelsX = 0;
+    EXPECT_FALSE(platform::SetSurfaceDCDeviceCaps(dc, caps));
+    EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 7);  // 40 pixels at 144 dpi
     platform::DeleteSurfaceDC(dc);
 }
 

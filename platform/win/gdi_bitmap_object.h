@@ -68,9 +68,12 @@ public:
     void RemoveOutsideSurface();
     void Flush();
 
-    // A bitmap is selected into at most one memory DC.
+    // A bitmap is selected into at most one memory DC; the stock bitmap
+    // that new memory DCs hold is in any number of them.
     const void* SelectedInto() const { return selectedInto_; }
-    void SetSelectedInto(const void* dc) { selectedInto_ = dc; }
+    void SetSelectedInto(const void* dc) {
+        if (!IsStock()) selectedInto_ = dc;
+    }
 
     // Turns what drawing left on a monochrome bitmap into black and white.
     void NormaliseMonochrome();

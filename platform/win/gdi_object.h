@@ -75,21 +75,19 @@ void* RegisterGdiObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> LookupGdiObject(const void* handle);
 
 // The object when it is live and of the given type (OBJ_DC accepts memory
-// DCs as well); otherwise null with ERROR_INVALID_HANDLE set.
-template <typename T>
-std::shared_ptr<T> LookupGdiObjectAs(const void* handle, DWORD type);
-
-// Removes a handle; false when it was not live.
-bool UnregisterGdiObject(const void* handle);
-
-// The number of live handles, for tests that look for leaks.
-std::size_t LiveGdiObjectCount();
-
+// DCs as well, OBJ_PEN extended pens); otherwise null with
+// ERROR_INVALID_HANDLE set.
 std::shared_ptr<GdiObject> LookupTyped(const void* handle, DWORD type);
 
 template <typename T>
 std::shared_ptr<T> LookupGdiObjectAs(const void* handle, DWORD type) {
     return std::static_pointer_cast<T>(LookupTyped(handle, type));
 }
+
+// Removes a handle; false when it was not live.
+bool UnregisterGdiObject(const void* handle);
+
+// The number of live handles, for tests that look for leaks.
+std::size_t LiveGdiObjectCount();
 
 }  // namespace platform

@@ -61,6 +61,22 @@ TEST(GdiHandlesTest, SelectedObjectsRefuseDeletionUntilDeselected) {
     DeleteDC(dc);
 }
 
+TEST(GdiHandlesTest, EveryMemoryDcCanTakeItsDefaultBitmapBack) {
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    HBITMAP a = CreateBitmap(2, 2, 1, 32, nullptr);
+    HBITMAP b = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ firstDefault = SelectObject(first, a);
+    HGDIOBJ secondDefault = SelectObject(second, b);
+    EXPECT_EQ(firstDefault, secondDefault);  // one stock bitmap
+    EXPECT_EQ(SelectObject(first, firstDefault), a);
+    EXPECT_EQ(SelectObject(second, secondDefault), b);
+    EXPECT_TRUE(DeleteObject(a));
+    EXPECT_TRUE(DeleteObject(b));
+    DeleteDC(first);
+    DeleteDC(second);
+}
+
 TEST(GdiHandlesTest, SavedStatesKeepTheirObjectsSelected) {
     HDC dc = CreateCompatibleDC(nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);

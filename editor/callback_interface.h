@@ -31,8 +31,8 @@ using ByteVector = std::vector<unsigned char>;
 
 // Everything the editor core needs from the window that hosts it. Strings are
 // UTF-8. The editor keeps a plain pointer; the host must outlive it. Every
-// operation is treated as infallible, and the host may call back into the
-// editor from inside any of them.
+// operation but SetClipboard is treated as infallible, and the host may call
+// back into the editor from inside any of them.
 class CallbackInterface {
 public:
     virtual ~CallbackInterface() = default;
@@ -58,9 +58,10 @@ public:
     virtual void GetClipboard(ByteVector& png, ByteVector& objects, ByteVector& text) = 0;
     // True when the clipboard holds editor objects, PNG bytes, a bitmap or text.
     virtual bool CanPaste() = 0;
-    // Replaces the clipboard with every non-empty part, all together; a
-    // failed write is not reported.
-    virtual void SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) = 0;
+    // Replaces the clipboard with every non-empty part, all together; false
+    // when the clipboard did not take them (another program holds it open),
+    // so that nobody acts on a copy that did not happen.
+    virtual bool SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) = 0;
     // A fresh text interface for each call; never null.
     virtual std::unique_ptr<TextObjectInterface> CreateTextObject() = 0;
     // The canvas was grown to fit objects.

@@ -90,15 +90,16 @@ bool RecordingHost::CanPaste() {
     return answer;
 }
 
-void RecordingHost::SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) {
+bool RecordingHost::SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) {
     Record("SetClipboard", {Count(png), Count(objects), Count(text)});
-    if (clipboard_.unavailable) return;
+    if (clipboard_.unavailable) return false;
     // Like emptying the system clipboard before writing: nothing of what was
     // there before survives.
     clipboard_.png = png;
     clipboard_.objects = objects;
     clipboard_.text = text;
     clipboard_.foreignBitmap = false;
+    return true;
 }
 
 std::unique_ptr<TextObjectInterface> RecordingHost::CreateTextObject() {

@@ -32,7 +32,7 @@ struct FakeClipboard {
     ByteVector text;
     bool foreignBitmap = false;
     // Simulates a clipboard that another program holds open: reads yield
-    // nothing and writes are lost, silently, as the contract allows.
+    // nothing and writes are refused.
     bool unavailable = false;
 
     bool HoldsSomething() const;
@@ -55,7 +55,7 @@ public:
     void SetScrollOrigin(int x, int y) override;
     void GetClipboard(ByteVector& png, ByteVector& objects, ByteVector& text) override;
     bool CanPaste() override;
-    void SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) override;
+    bool SetClipboard(const ByteVector& png, const ByteVector& objects, const ByteVector& text) override;
     std::unique_ptr<TextObjectInterface> CreateTextObject() override;
     void OnAutoCropApplied() override;
     void OnEditorOptionChanged(const std::string& key) override;

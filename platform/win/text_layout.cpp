@@ -11,7 +11,9 @@ namespace {
 constexpr std::wstring_view kEllipsis = L"...";
 constexpr int kTabStopCharacters = 8;
 
-// UTF-8 of the text and the byte offset of every character (and of the end).
+// UTF-8 of the text and the byte offset of every character (and of the
+// end), which Pango attributes and positions are counted in; hence an
+// encoder of its own beside text.h.
 struct Utf8Text {
     std::string bytes;
     std::vector<int> offsets;

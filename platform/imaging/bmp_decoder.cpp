@@ -44,7 +44,7 @@ struct DibLayout {
     std::uint64_t colorsUsed = 0;
     std::uint64_t paletteEntrySize = 4;
     Channel red, green, blue, alpha;
-    bool masksAfterHeader = false;  // BI_BITFIELDS with a 40-byte header
+    std::uint64_t maskBytesAfterHeader = 0;  // BI_BITFIELDS with a 40-byte header: 12, or 16 with alpha
 };
 
 bool IsSupportedBitCount(int bits) {
@@ -98,7 +98,7 @@ std::optional<DibLayout> ReadInfoHeader(const ByteReader& reader, std::uint64_t 
         return layout;
     }
     if (layout.bitCount != 16 && layout.bitCount != 32) return std::nullopt;
-    layout.masksAfterHeader = size == kInfoHeaderSize;
+    if (size == kInfoHeaderSize) layout.maskBytesAfterHeader = layout.compression == kBiAlphaBitfields ? 16 : 12;
     if (!ReadMasks(reader, at, layout)) return std::nullopt;
     return layout;
 }
@@ -211,7 +211,7 @@ std::optional<DecodedImage> DecodeAt(const ByteReader& reader, std::uint64_t hea
                                      std::optional<std::uint64_t> pixelOffset) {
     const auto layout = ReadHeader(reader, headerAt);
     if (!layout) return std::nullopt;
-    const std::uint64_t paletteAt = headerAt + layout->headerSize + (layout->masksAfterHeader ? 12 : 0);
+    const std::uint64_t paletteAt = headerAt + layout->headerSize + layout->maskBytesAfterHeader;
     const auto palette = ReadPalette(reader, paletteAt, *layout);
     if (!palette) return std::nullopt;
     const std::uint64_t pixelsAt =

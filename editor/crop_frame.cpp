@@ -55,6 +55,9 @@ void CropFrame::Clear() {
 }
 
 void CropFrame::Begin(DrawObjectCrop* object) {
+    // Only the attached object drives the frame; an older one also must not
+    // reach the frame once it is gone.
+    if (cropObject && cropObject != object) cropObject->OnFrameGone();
     cropObject = object;
     ZoomCanvasIntoView();
     Reset();

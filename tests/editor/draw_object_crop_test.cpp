@@ -173,6 +173,9 @@ TEST_F(DrawObjectCropTest, TheEditorMayReleaseTheObjectWhileItIsTold) {
 
 TEST_F(DrawObjectCropTest, AnOldObjectLeavesTheNewOneAttached) {
     auto second = std::make_shared<DrawObjectCrop>(&painter, &frame);
+    // The old object no longer drives the frame.
+    EXPECT_TRUE(crop->OnKeyboardEvent(KeyDown(KeyCode::Escape)));
+    EXPECT_EQ(manager.cancels, 0);
     crop.reset();
     EXPECT_EQ(frame.GetCropObject(), second.get());
     second.reset();

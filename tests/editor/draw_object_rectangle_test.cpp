@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 namespace CairoEditor {
 namespace {
@@ -220,6 +221,42 @@ TEST(DrawObjectRectangleTest, AClonesKeepsStateAndStyleWithNewMarkers) {
     for (int i = 0; i < RectangleResizeObject::kMarkerCount; ++i) {
         EXPECT_NE(copy->GetMarker(i), circle.GetMarker(i));
         EXPECT_EQ(copy->GetMarker(i)->GetCenter(), circle.GetMarker(i)->GetCenter());
+    }
+}
+
+}  // namespace
+}  // namespace CairoEditor
+
+namespace CairoEditor {
+namespace {
+
+TEST(DrawObjectRectangleTest, ADensityChangeGivesNewHandlesOnTheBox) {
+    Painter painter;
+    DrawObjectRectangle rectangle(nullptr, &painter, {10, 10}, {110, 60});
+    const auto before = rectangle.GetMarker(0);
+    rectangle.ClearChanged();
+    rectangle.OnDpiChanged();
+    EXPECT_NE(rectangle.GetMarker(0), before);
+    EXPECT_EQ(rectangle.GetMarker(0)->GetCenter(), Point(10, 10));
+    EXPECT_TRUE(rectangle.IsChanged());
+}
+
+TEST(DrawObjectRectangleTest, StrayWidthsNeverBreakThePainter) {
+    Testing::PainterOnSurface target(64, 64);
+    for (int width : {-5, 0, 1, 1 << 20, INT_MAX}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " kind " << kind);
+            std::shared_ptr<DrawObject> object;
+            if (kind == 0) object = std::make_shared<DrawObjectCircle>(nullptr, &target.painter, Point(5, 5), Point(50, 40));
+            else object = std::make_shared<DrawObjectRectangle>(nullptr, &target.painter, Point(5, 5), Point(50, 40));
+            if (kind == 2) object->SetOption("round", false);
+            object->SetOption("width", width);
+            object->Draw();
+            object->HitTest({20, 20});
+            EXPECT_TRUE(target.ContextIsSound());
+            const BoundingBox bounds = object->GetBounds();
+            EXPECT_TRUE(std::isfinite(bounds.right) && std::isfinite(bounds.bottom));
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 #include "capture/screenshot_background.h"
 
+#include "capture/stripe_pattern.h"
+
 #include "platform/win/clock.h"
 #include "platform/win/gdi.h"
 #include "platform/win/module.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Screenshot {
@@ -14,6 +17,17 @@ namespace {
 constexpr wchar_t kClassName[] = L"PictrixScreenshotBackground";
 constexpr int kStackingRounds = 3;
 constexpr DWORD kStackingWaitMilliseconds = 100;
+// One animation frame: the clock moves on between frames, a virtual one too.
+constexpr DWORD kFrameMilliseconds = 15;
+
+double Progress(std::uint64_t elapsed, int duration) {
+    if (duration <= 0) return 1.0;
+    return std::min(1.0, static_cast<double>(elapsed) / duration);
+}
+
+void SetSourceColour(cairo_t* cr, COLORREF colour) {
+    cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0);
+}
 
 bool RegisterBackgroundClass(WNDPROC procedure) {
     WNDCLASSEXW windowClass{};
@@ -83,6 +97,77 @@ void ScreenshotBackground::Fill(HDC dc) const {
     DeleteObject(brush);
 }
 
+void ScreenshotBackground::Repaint() {
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+template <typename Step>
+void ScreenshotBackground::RunPhase(int milliseconds, Step step) {
+    const std::uint64_t start = GetTickCount64();
+    while (true) {
+        const double progress = Progress(GetTickCount64() - start, milliseconds);
+        step(progress);
+        Repaint();
+        if (progress >= 1.0) return;
+        Sleep(kFrameMilliseconds);
+    }
+}
+
+void ScreenshotBackground::AnimateStripes(int stripeWidth, int t1, int t2, int t3) {
+    if (!window_) return;
+    RECT client;
+    GetClientRect(window_, &client);
+    const StripeShifts shifts = ShareStripeShift(stripeWidth, t1, t2, t3);
+    const int total = shifts.phase1 + shifts.phase2 + shifts.phase3;
+    stripes_ = MakeStripePattern(client.right + total, client.bottom, stripeWidth);
+    if (stripes_.IsNull() || !composeBuffer_.Create(client.right, client.bottom, 24)) {
+        stripes_.Destroy();
+        return;
+    }
+    animating_ = true;
+    blendFrames_ = true;
+    stripeAlpha_ = 0;
+    fillColour_ = RGB(255, 255, 255);
+    RunPhase(t1, [&](double p) {
+        stripeOffset_ = static_cast<int>(shifts.phase1 * p);
+        stripeAlpha_ = p;
+    });
+    blendFrames_ = false;
+    RunPhase(t2, [&](double p) { stripeOffset_ = shifts.phase1 + static_cast<int>(shifts.phase2 * p); });
+    colour_ = RGB(0, 0, 0);
+    blendFrames_ = true;
+    fillColour_ = RGB(0, 0, 0);
+    RunPhase(t3, [&](double p) {
+        stripeOffset_ = shifts.phase1 + shifts.phase2 + static_cast<int>(shifts.phase3 * p);
+        stripeAlpha_ = 1 - p;
+    });
+    animating_ = false;
+    stripes_.Destroy();
+    composeBuffer_.Destroy();
+}
+
+void ScreenshotBackground::Paint(HDC dc) {
+    if (!animating_ || stripes_.IsNull()) {
+        Fill(dc);
+        return;
+    }
+    const Picture* frame = &stripes_;
+    int sourceX = stripeOffset_;
+    if (blendFrames_) {
+        platform::ContextPtr cr(cairo_create(composeBuffer_.Surface()));
+        SetSourceColour(cr.get(), fillColour_);
+        cairo_paint(cr.get());
+        cairo_set_source_surface(cr.get(), stripes_.Surface(), -stripeOffset_, 0);
+        cairo_paint_with_alpha(cr.get(), stripeAlpha_);
+        cairo_surface_flush(composeBuffer_.Surface());
+        frame = &composeBuffer_;
+        sourceX = 0;
+    }
+    PictureDC source(*frame);
+    if (!source) return;
+    BitBlt(dc, 0, 0, composeBuffer_.GetWidth(), composeBuffer_.GetHeight(), source.Get(), sourceX, 0, SRCCOPY);
+}
+
 LRESULT ScreenshotBackground::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -92,14 +177,15 @@ LRESULT ScreenshotBackground::WindowProc(HWND window, UINT message, WPARAM wPara
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
     case WM_ERASEBKGND:
+        // The animation paints every pixel itself; erasing would flicker.
         self->window_ = window;
-        self->Fill(reinterpret_cast<HDC>(wParam));
+        if (!self->animating_) self->Fill(reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         if (HDC dc = BeginPaint(window, &paint)) {
             self->window_ = window;
-            self->Fill(dc);
+            self->Paint(dc);
             EndPaint(window, &paint);
         }
         return 0;

@@ -5,6 +5,7 @@
 // a grab shows the window over white and then over black. It never takes
 // the activation; destroying the holder destroys the window.
 
+#include "capture/picture.h"
 #include "platform/win/types.h"
 
 namespace Screenshot {
@@ -25,14 +26,29 @@ public:
     // Repaints in the colour and presents at once.
     void SetColour(COLORREF colour);
     COLORREF Colour() const { return colour_; }
+    // Between the white and the black grab: stripes fade in over white,
+    // move, and fade out over black, in three phases of t1, t2 and t3 ms
+    // on the layer's clock; the backdrop is black afterwards.
+    void AnimateStripes(int stripeWidth, int t1, int t2, int t3);
     HWND Window() const { return window_; }
 
 private:
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Fill(HDC dc) const;
+    void Paint(HDC dc);
+    void Repaint();
+    template <typename Step>
+    void RunPhase(int milliseconds, Step step);
 
     HWND window_ = nullptr;
     COLORREF colour_ = RGB(255, 255, 255);
+    Picture stripes_;
+    Picture composeBuffer_;
+    bool animating_ = false;
+    bool blendFrames_ = false;
+    COLORREF fillColour_ = RGB(255, 255, 255);
+    double stripeAlpha_ = 0;
+    int stripeOffset_ = 0;
 };
 
 }  // namespace Screenshot

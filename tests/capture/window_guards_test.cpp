@@ -1,5 +1,6 @@
 #include "capture/screenshot_background.h"
 #include "capture/window_guards.h"
+#include "platform/win/clock.h"
 #include "support/headless_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,10 @@ TEST_F(WindowGuardsTest, TheBackdropIsStackedDirectlyBelowItsWindowAndGoesAway) 
         ScreenshotBackground backdrop;
         ASSERT_TRUE(backdrop.Create(RECT{68, 68, 332, 332}, false));
         EXPECT_TRUE(backdrop.ShowBelow(window));
+        const std::uint64_t before = GetTickCount64();
+        backdrop.AnimateStripes(32, 250, 1000, 250);
+        EXPECT_GE(GetTickCount64() - before, 1500u);  // on the virtual clock
+        EXPECT_EQ(backdrop.Colour(), RGB(0, 0, 0));
         const auto stack = backend_->ScreenWindows();
         ASSERT_GE(stack.size(), 2u);
         EXPECT_EQ(stack[0].id, foreign);

@@ -38,6 +38,8 @@ using LPVOID = void*;
 using LPCVOID = const void*;
 using HANDLE = void*;
 
+constexpr DWORD MAXDWORD = 0xFFFFFFFFu;
+
 // Macros, as on Windows, so that they agree with GLib's definitions.
 #ifndef TRUE
 #define TRUE 1

@@ -1,5 +1,6 @@
 #include "platform/win/input_router.h"
 
+#include "platform/win/monitor.h"
 #include "platform/win/window_internal.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ void HandleClose(const BackendEvent& event) {
 }
 
 void HandleDisplayChange() {
+    SyncScreenDensity();
     for (const NodePtr& node : OwnTopLevelWindows()) {
         if (!node->messageOnly && !node->destroyed) PostMessageW(node->handle, WM_DISPLAYCHANGE, 32, 0);
     }

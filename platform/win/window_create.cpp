@@ -1,4 +1,5 @@
 #include "platform/win/error.h"
+#include "platform/win/monitor.h"
 #include "platform/win/window_class.h"
 #include "platform/win/window_internal.h"
 
@@ -150,6 +151,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         return nullptr;
     }
     ClaimBackendForCurrentThread();
+    SyncScreenDensity();
     if (messageOnly) style &= ~(WS_CHILD | WS_VISIBLE);
     NodePtr node = MakeNode(request, windowClass);
     node->style = style & ~WS_VISIBLE;

@@ -1,5 +1,6 @@
 #include "headless_fixture.h"
 
+#include "platform/win/clipboard.h"
 #include "platform/win/input_router.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/window_node.h"
@@ -43,6 +44,10 @@ void HeadlessTest::SetUp() {
 
 void HeadlessTest::TearDown() {
     handler = nullptr;
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
     for (const auto& node : platform::OwnTopLevelWindows()) {
         if (node->threadId == platform::CurrentThreadId() && !node->destroyed) DestroyWindow(node->handle);
     }

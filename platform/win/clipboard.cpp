@@ -1,0 +1,334 @@
+#include "platform/win/clipboard.h"
+
+#include "platform/backend/backend.h"
+#include "platform/win/error.h"
+#include "platform/win/gdi_objects.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/text.h"
+#include "platform/win/thread.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Entry {
+    UINT format = 0;
+    HANDLE data = nullptr;
+};
+
+struct Store {
+    std::recursive_mutex mutex;
+    std::vector<std::wstring> registered;  // id 0xC000 + index
+    std::vector<Entry> entries;
+    DWORD openThread = 0;
+    HWND openWindow = nullptr;
+    HWND owner = nullptr;
+    bool changed = false;
+    bool ours = false;  // the contents are ours (not another program's)
+    bool exitHookSet = false;
+};
+
+Store& TheStore() {
+    static Store* store = new Store;
+    return *store;
+}
+
+constexpr UINT kFirstRegistered = 0xC000;
+
+bool IsGdiFormat(UINT format) { return format == CF_BITMAP || format == CF_PALETTE || format == CF_ENHMETAFILE; }
+
+void FreeData(const Entry& entry) {
+    if (!entry.data) return;
+    if (IsGdiFormat(entry.format)) {
+        DeleteObject(entry.data);
+    } else {
+        GlobalFree(entry.data);
+    }
+}
+
+Entry* FindEntry(Store& store, UINT format) {
+    for (auto& e : store.entries) {
+        if (e.format == format) return &e;
+    }
+    return nullptr;
+}
+
+bool OpenedHere(Store& store) {
+    if (store.openThread == GetCurrentThreadId()) return true;
+    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+    return false;
+}
+
+HGLOBAL BlockWith(const void* data, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!block) return nullptr;
+    if (size) std::memcpy(GlobalLock(block), data, size);
+    if (size) GlobalUnlock(block);
+    return block;
+}
+
+std::vector<std::uint8_t> BytesOf(HANDLE data) {
+    std::vector<std::uint8_t> bytes;
+    platform::CopyGlobalBlock(data, bytes);
+    return bytes;
+}
+
+// UTF-16 little-endian bytes up to their first zero unit.
+std::wstring Utf16Text(const std::vector<std::uint8_t>& bytes) {
+    std::size_t end = 0;
+    while (end + 1 < bytes.size() && (bytes[end] || bytes[end + 1])) end += 2;
+    return platform::Utf16LeBytesToWide(std::span<const std::uint8_t>(bytes.data(), end));
+}
+
+std::string NarrowText(const std::vector<std::uint8_t>& bytes) {
+    const auto zero = std::find(bytes.begin(), bytes.end(), 0);
+    return std::string(bytes.begin(), zero);
+}
+
+// The store as other programs see it, taken when the clipboard closes.
+class Snapshot final : public platform::ClipboardSource {
+public:
+    std::vector<std::uint8_t> png;
+    std::optional<std::string> text;
+    std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> named;
+
+    std::vector<std::uint8_t> PngBytes() override { return png; }
+    std::optional<std::string> Utf8Text() override { return text; }
+    std::vector<std::wstring> RegisteredFormatNames() override {
+        std::vector<std::wstring> names;
+        for (const auto& [name, bytes] : named) names.push_back(name);
+        return names;
+    }
+    std::vector<std::uint8_t> RegisteredFormatBytes(const std::wstring& name) override {
+        for (const auto& [n, bytes] : named) {
+            if (platform::EqualsIgnoreAsciiCase(n, name)) return bytes;
+        }
+        return {};
+    }
+};
+
+std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
+    auto snapshot = std::make_shared<Snapshot>();
+    for (const Entry& e : store.entries) {
+        if (e.format >= kFirstRegistered && e.format - kFirstRegistered < store.registered.size()) {
+            const std::wstring& name = store.registered[e.format - kFirstRegistered];
+            auto bytes = BytesOf(e.data);
+            if (platform::EqualsIgnoreAsciiCase(name, L"PNG")) snapshot->png = bytes;
+            snapshot->named.emplace_back(name, std::move(bytes));
+        } else if (e.format == CF_UNICODETEXT) {
+            snapshot->text = platform::WideToUtf8(Utf16Text(BytesOf(e.data)));
+        } else if (e.format == CF_TEXT && !snapshot->text) {
+            snapshot->text = NarrowText(BytesOf(e.data));
+        }
+    }
+    return snapshot;
+}
+
+UINT RegisterLocked(Store& store, const std::wstring& name) {
+    for (std::size_t i = 0; i < store.registered.size(); ++i) {
+        if (platform::EqualsIgnoreAsciiCase(store.registered[i], name)) return kFirstRegistered + static_cast<UINT>(i);
+    }
+    if (store.registered.size() >= 0x3FFF) return 0;
+    store.registered.push_back(name);
+    return kFirstRegistered + static_cast<UINT>(store.registered.size() - 1);
+}
+
+void ClearEntries(Store& store) {
+    for (const Entry& e : store.entries) FreeData(e);
+    store.entries.clear();
+}
+
+// Another program's clipboard, copied into the store so that reads are
+// the same whoever wrote it.
+void AdoptForeignClipboard(Store& store) {
+    auto foreign = platform::CurrentBackend().ReadForeignClipboard();
+    if (!foreign) return;
+    ClearEntries(store);
+    store.ours = false;
+    store.owner = nullptr;
+    if (!foreign->png.empty()) {
+        const UINT png = RegisterLocked(store, L"PNG");
+        store.entries.push_back({png, BlockWith(foreign->png.data(), foreign->png.size())});
+    }
+    if (foreign->utf8Text) {
+        auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(*foreign->utf8Text));
+        bytes.push_back(0);
+        bytes.push_back(0);
+        store.entries.push_back({CF_UNICODETEXT, BlockWith(bytes.data(), bytes.size())});
+    }
+    for (const auto& [name, bytes] : foreign->named) {
+        const UINT format = RegisterLocked(store, name);
+        if (format && !FindEntry(store, format)) store.entries.push_back({format, BlockWith(bytes.data(), bytes.size())});
+    }
+}
+
+void StoreAtExit() {
+    if (platform::Backend* backend = platform::InstalledBackend()) backend->StoreClipboard();
+}
+
+// The text format that stands in for an absent one, made on demand.
+HANDLE Synthesize(Store& store, UINT format) {
+    if (format == CF_TEXT) {
+        Entry* unicode = FindEntry(store, CF_UNICODETEXT);
+        if (!unicode) return nullptr;
+        std::string text = platform::WideToUtf8(Utf16Text(BytesOf(unicode->data)));
+        HGLOBAL block = BlockWith(text.c_str(), text.size() + 1);
+        store.entries.push_back({CF_TEXT, block});
+        return block;
+    }
+    if (format == CF_UNICODETEXT) {
+        Entry* narrow = FindEntry(store, CF_TEXT);
+        if (!narrow) return nullptr;
+        auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(NarrowText(BytesOf(narrow->data))));
+        bytes.push_back(0);
+        bytes.push_back(0);
+        HGLOBAL block = BlockWith(bytes.data(), bytes.size());
+        store.entries.push_back({CF_UNICODETEXT, block});
+        return block;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UINT RegisterClipboardFormatW(LPCWSTR name) {
+    if (!name || !name[0]) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return RegisterLocked(store, name);
+}
+
+int GetClipboardFormatNameW(UINT format, LPWSTR name, int capacity) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!name || capacity <= 0 || format < kFirstRegistered || format - kFirstRegistered >= store.registered.size()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::wstring& text = store.registered[format - kFirstRegistered];
+    const int count = std::min<int>(static_cast<int>(text.size()), capacity - 1);
+    std::wmemcpy(name, text.data(), static_cast<std::size_t>(count));
+    name[count] = 0;
+    return count;
+}
+
+BOOL OpenClipboard(HWND owner) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (store.openThread && store.openThread != GetCurrentThreadId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!store.exitHookSet) {
+        store.exitHookSet = true;
+        std::atexit(StoreAtExit);
+    }
+    if (!store.openThread) AdoptForeignClipboard(store);
+    store.openThread = GetCurrentThreadId();
+    store.openWindow = owner;
+    return TRUE;
+}
+
+BOOL CloseClipboard() {
+    Store& store = TheStore();
+    std::shared_ptr<Snapshot> offer;
+    {
+        std::lock_guard lock(store.mutex);
+        if (!OpenedHere(store)) return FALSE;
+        store.openThread = 0;
+        store.openWindow = nullptr;
+        if (store.changed) offer = TakeSnapshot(store);
+        store.changed = false;
+    }
+    if (offer) platform::CurrentBackend().OfferClipboard(offer);
+    return TRUE;
+}
+
+BOOL EmptyClipboard() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!OpenedHere(store)) return FALSE;
+    ClearEntries(store);
+    store.owner = store.openWindow;
+    store.ours = true;
+    store.changed = true;
+    return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!OpenedHere(store)) return nullptr;
+    if (format == 0 || !data) {
+        // Rendering on request is not offered: the data must be there.
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (!IsGdiFormat(format) && !GlobalSize(data) && GetLastError() == ERROR_INVALID_HANDLE) return nullptr;
+    if (Entry* existing = FindEntry(store, format)) {
+        if (existing->data != data) FreeData(*existing);
+        existing->data = data;
+    } else {
+        store.entries.push_back({format, data});
+    }
+    store.ours = true;
+    store.changed = true;
+    return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!OpenedHere(store)) return nullptr;
+    if (Entry* e = FindEntry(store, format)) return e->data;
+    return Synthesize(store, format);
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!store.openThread) AdoptForeignClipboard(store);
+    if (FindEntry(store, format)) return TRUE;
+    if (format == CF_TEXT) return FindEntry(store, CF_UNICODETEXT) ? TRUE : FALSE;
+    if (format == CF_UNICODETEXT) return FindEntry(store, CF_TEXT) ? TRUE : FALSE;
+    return FALSE;
+}
+
+int CountClipboardFormats() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return static_cast<int>(store.entries.size());
+}
+
+UINT EnumClipboardFormats(UINT format) {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    if (!OpenedHere(store)) return 0;
+    SetLastError(ERROR_SUCCESS);
+    if (format == 0) return store.entries.empty() ? 0 : store.entries.front().format;
+    for (std::size_t i = 0; i + 1 < store.entries.size(); ++i) {
+        if (store.entries[i].format == format) return store.entries[i + 1].format;
+    }
+    return 0;
+}
+
+HWND GetClipboardOwner() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return store.ours ? store.owner : nullptr;
+}
+
+HWND GetOpenClipboardWindow() {
+    Store& store = TheStore();
+    std::lock_guard lock(store.mutex);
+    return store.openThread ? store.openWindow : nullptr;
+}

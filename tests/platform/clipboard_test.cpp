@@ -1,0 +1,138 @@
+#include "support/headless_fixture.h"
+
+#include "platform/win/clipboard.h"
+#include "platform/win/error.h"
+#include "platform/win/gdi.h"
+#include "platform/win/global_memory.h"
+#include "platform/win/text.h"
+
+#include <cstring>
+#include <thread>
+
+using headless::HeadlessTest;
+
+namespace {
+
+using ClipboardTest = HeadlessTest;
+
+HGLOBAL Block(const std::vector<std::uint8_t>& bytes) {
+    HGLOBAL block = GlobalAlloc(GMEM_SHARE, bytes.size());
+    if (!bytes.empty()) std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+std::vector<std::uint8_t> Read(HANDLE block) {
+    std::vector<std::uint8_t> bytes(GlobalSize(block));
+    if (!bytes.empty()) std::memcpy(bytes.data(), GlobalLock(block), bytes.size());
+    GlobalUnlock(block);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Utf16Z(const std::wstring& text) {
+    auto bytes = platform::WideToUtf16LeBytes(text);
+    bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+TEST_F(ClipboardTest, StandardIdsHaveWindowsValues) {
+    const std::vector<std::pair<UINT, UINT>> ids = {{CF_TEXT, 1}, {CF_BITMAP, 2}, {CF_DIB, 8}, {CF_UNICODETEXT, 13},
+                                                    {CF_HDROP, 15}, {CF_DIBV5, 17}};
+    for (auto [id, value] : ids) EXPECT_EQ(id, value);
+}
+
+TEST_F(ClipboardTest, RegisteredFormatsAreStableByName) {
+    const UINT png = RegisterClipboardFormatW(L"PNG");
+    EXPECT_GE(png, 0xC000u);
+    EXPECT_EQ(RegisterClipboardFormatW(L"png"), png);
+    EXPECT_NE(RegisterClipboardFormatW(L"KORVEL_VIMO_PICTRIX_OBJECT"), png);
+    wchar_t name[8];
+    EXPECT_EQ(GetClipboardFormatNameW(png, name, 8), 3);
+    EXPECT_STREQ(name, L"PNG");
+    EXPECT_EQ(RegisterClipboardFormatW(L""), 0u);
+}
+
+TEST_F(ClipboardTest, WrittenDataIsReadBackAndOfferedToOtherPrograms) {
+    const UINT png = RegisterClipboardFormatW(L"PNG");
+    const std::vector<std::uint8_t> pngBytes = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(png, Block(pngBytes)));
+    ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, Block(Utf16Z(L"héllo 😀"))));
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, nullptr);
+    ASSERT_TRUE(SetClipboardData(CF_BITMAP, bitmap));
+    ASSERT_TRUE(CloseClipboard());
+
+    EXPECT_TRUE(IsClipboardFormatAvailable(png));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT)) << "text stands in for the other text format";
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    auto offered = backend_->OfferedClipboard();
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->PngBytes(), pngBytes);
+    EXPECT_EQ(offered->Utf8Text(), std::optional<std::string>("h\xC3\xA9llo \xF0\x9F\x98\x80"));
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(Read(GetClipboardData(png)), pngBytes);
+    EXPECT_EQ(GetClipboardData(CF_BITMAP), bitmap);
+    const auto narrow = Read(GetClipboardData(CF_TEXT));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(narrow.data())), "h\xC3\xA9llo \xF0\x9F\x98\x80");
+    EmptyClipboard();
+    EXPECT_EQ(GetClipboardData(png), nullptr);
+    CloseClipboard();
+    BITMAP description;
+    EXPECT_EQ(GetObjectW(bitmap, sizeof description, &description), 0) << "emptying frees the bitmap the clipboard owned";
+}
+
+TEST_F(ClipboardTest, CallsNeedTheClipboardOpenAndOneThreadHoldsIt) {
+    SetLastError(0);
+    EXPECT_FALSE(EmptyClipboard());
+    EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
+    EXPECT_EQ(SetClipboardData(CF_TEXT, Block({'a', 0})), nullptr);
+    EXPECT_FALSE(CloseClipboard());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    bool otherOpened = true;
+    std::thread other([&] { otherOpened = OpenClipboard(nullptr); });
+    other.join();
+    EXPECT_FALSE(otherOpened);
+    EXPECT_TRUE(CloseClipboard());
+}
+
+TEST_F(ClipboardTest, AnotherProgramsClipboardIsRead) {
+    platform::ForeignClipboard foreign;
+    foreign.utf8Text = "from elsewhere";
+    foreign.png = {1, 2, 3};
+    backend_->SetForeignClipboard(foreign);
+    const UINT png = RegisterClipboardFormatW(L"PNG");
+    EXPECT_TRUE(IsClipboardFormatAvailable(png));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const auto text = Read(GetClipboardData(CF_UNICODETEXT));
+    EXPECT_EQ(platform::Utf16LeBytesToWide(std::span<const std::uint8_t>(text.data(), text.size() - 2)), L"from elsewhere");
+    EXPECT_EQ(Read(GetClipboardData(png)), (std::vector<std::uint8_t>{1, 2, 3}));
+    CloseClipboard();
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+}
+
+TEST_F(ClipboardTest, GlobalMemoryBlocksAndStaleHandles) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(GlobalSize(block), 16u);
+    auto* p = static_cast<std::uint8_t*>(GlobalLock(block));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p[15], 0) << "blocks start cleared";
+    EXPECT_FALSE(GlobalUnlock(block));
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    EXPECT_EQ(GlobalReAlloc(block, 32, GMEM_MOVEABLE), block);
+    EXPECT_EQ(GlobalSize(block), 32u);
+    EXPECT_EQ(GlobalFree(block), nullptr);
+    EXPECT_EQ(GlobalFree(block), block);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GlobalLock(block), nullptr);
+    EXPECT_EQ(GlobalSize(block), 0u);
+    HGLOBAL empty = GlobalAlloc(GMEM_MOVEABLE, 0);
+    EXPECT_TRUE(GlobalLock(empty));
+    GlobalUnlock(empty);
+    GlobalFree(empty);
+}
+
+}  // namespace

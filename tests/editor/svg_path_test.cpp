@@ -89,30 +89,30 @@ TEST(SvgPathTest, HorizontalAndVerticalLinesKeepTheOtherCoordinate) {
 }
 
 TEST(SvgPathTest, CommandsThatCannotBeUsedAreLeftOutWithTheirReason) {
-    struct Case {
-        PathElement command;
-        std::string problem;
+    const struct {
+        int type;
+        int numbers;
+        const char* problem;
+    } cases[] = {
+        {PathNone, 0, "Used 'none' type"},
+        {21, 2, "Used unknown type"},
+        {-1, 0, "Used unknown type"},
+        {PathLineTo, 1, "Invalid type params"},
+        {PathCurveTo, 4, "Invalid type params"},
+        {PathArcTo, 7, "Not implemented"},
+        {PathRelArcTo, 7, "Not implemented"},
     };
-    const std::vector<Case> cases = {
-        {{PathNone, {}, 0}, "Used 'none' type"},
-        {{21, {1, 2}, 0}, "Used unknown type"},
-        {{-1, {}, 0}, "Used unknown type"},
-        {{PathLineTo, {1}, 0}, "Invalid type params"},
-        {{PathCurveTo, {1, 2, 3, 4}, 0}, "Invalid type params"},
-        {{PathArcTo, {1, 1, 0, 0, 1, 9, 9}, 0}, "Not implemented"},
-        {{PathRelArcTo, {1, 1, 0, 0, 1, 9, 9}, 0}, "Not implemented"},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SvgPath path;
         path.MoveTo({1, 1});
-        path.Add(c.command);
+        path.Add({c.type, std::vector<double>(c.numbers, 9.0), 0});
         path.RelLineTo({1, 0});
         std::vector<std::string> problems;
         const SimplePathObject built = path.BuildPath(&problems);
-        EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.command.type;
+        EXPECT_EQ(problems, std::vector<std::string>{c.problem}) << c.type;
         // The following command continues from the point before.
-        ASSERT_EQ(built.GetElements().size(), 2u) << c.command.type;
-        EXPECT_EQ(Numbers(built, 1), (std::vector<double>{2, 1})) << c.command.type;
+        ASSERT_EQ(built.GetElements().size(), 2u) << c.type;
+        EXPECT_EQ(Numbers(built, 1), (std::vector<double>{2, 1})) << c.type;
     }
 }
 

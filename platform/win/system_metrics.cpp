@@ -1,7 +1,10 @@
 #include "platform/win/system_metrics.h"
 
 #include "platform/backend/backend.h"
+#include "platform/win/error.h"
 #include "platform/win/window_rect.h"
+
+#include <atomic>
 
 namespace {
 
@@ -77,4 +80,29 @@ int GetSystemMetrics(int index) {
         case SM_CYDOUBLECLK: return platform::CurrentBackend().DoubleClickSize().cy;
         default: return Fixed(index, s.dpi);
     }
+}
+
+namespace {
+std::atomic<DWORD> foregroundLockTimeout{200000};
+}  // namespace
+
+BOOL SystemParametersInfoW(UINT action, UINT parameter, LPVOID value, UINT) {
+    switch (action) {
+        case SPI_GETWORKAREA:
+            if (!value) break;
+            *static_cast<RECT*>(value) = ReadScreen().primaryWork;
+            return TRUE;
+        case SPI_GETFOREGROUNDLOCKTIMEOUT:
+            if (!value) break;
+            *static_cast<DWORD*>(value) = foregroundLockTimeout.load();
+            return TRUE;
+        case SPI_SETFOREGROUNDLOCKTIMEOUT:
+            // The new value travels in the pointer itself, as on Windows; a
+            // caller that puts it in the integer parameter is understood too.
+            foregroundLockTimeout.store(value ? static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(value)) : parameter);
+            return TRUE;
+        default: break;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
 }

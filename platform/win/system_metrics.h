@@ -61,3 +61,15 @@ constexpr int SM_REMOTESESSION = 0x1000;
 
 // 0 for an index it doesn't know, as Windows.
 int GetSystemMetrics(int index);
+
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETFOREGROUNDLOCKTIMEOUT = 0x2000;
+constexpr UINT SPI_SETFOREGROUNDLOCKTIMEOUT = 0x2001;
+constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
+constexpr UINT SPIF_SENDCHANGE = 0x0002;
+
+// SPI_GETWORKAREA (the primary monitor's work area into a RECT) and the
+// foreground lock timeout (read into a DWORD; set from the value pointer
+// itself, or from the integer parameter when that pointer is null), which nothing here enforces. FALSE with
+// ERROR_INVALID_PARAMETER for anything else.
+BOOL SystemParametersInfoW(UINT action, UINT parameter, LPVOID value, UINT flags);

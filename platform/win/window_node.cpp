@@ -9,6 +9,8 @@
 
 namespace platform {
 
+bool RegisterWindowLayerExports();  // window_exports.cpp
+
 namespace {
 
 struct WindowTable {
@@ -18,10 +20,15 @@ struct WindowTable {
     std::vector<NodePtr> topLevel;  // UI thread only
 };
 
+bool RegisterWindowLayerExportsOnce();
+const bool exportsRegistered = RegisterWindowLayerExportsOnce();
+
 WindowTable& Table() {
     static WindowTable* table = new WindowTable;  // lives until exit, windows may outlive statics
     return *table;
 }
+
+bool RegisterWindowLayerExportsOnce() { return RegisterWindowLayerExports(); }
 
 }  // namespace
 

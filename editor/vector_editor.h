@@ -203,7 +203,7 @@ public:
     bool InsertPng(const std::vector<unsigned char>& png, const Point& point);
     bool InsertImageAtWindowPoint(cairo_surface_t* surface, int x, int y);
     // The picture as a PNG file with the two text chunks. False, with out
-    // untouched and the picture still modified, when it cannot be encoded;
+    // empty and the picture still modified, when it cannot be encoded;
     // tooLarge (may be null) then says whether cairo could not hold it.
     bool EncodePng(std::vector<unsigned char>& out, const std::string& software, const std::string& comment,
                    bool* tooLarge);

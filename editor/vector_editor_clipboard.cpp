@@ -211,6 +211,8 @@ bool VectorEditor::AddImageObject(const std::shared_ptr<DrawObject>& image, cons
 bool VectorEditor::EncodePng(std::vector<unsigned char>& out, const std::string& software,
                              const std::string& comment, bool* tooLarge) {
     if (tooLarge) *tooLarge = false;
+    // Never a partial or stale picture on failure.
+    out.clear();
     editControls.Commit();
     RemoveEmptyObjects();
     const Surface picture(canvas.GetWidth(), canvas.GetHeight());

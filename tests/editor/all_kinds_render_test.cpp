@@ -8,6 +8,7 @@
 #include "editor/draw_object_crop.h"
 #include "editor/draw_object_hide.h"
 #include "editor/draw_object_line.h"
+#include "editor/draw_object_pen.h"
 #include "editor/draw_object_rectangle.h"
 #include "editor/draw_object_star.h"
 #include "editor/hide_callback.h"
@@ -19,6 +20,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -144,7 +146,18 @@ protected:
             {"hide", [this, painter](const Point& cell) {
                  return std::make_shared<DrawObjectHide>(&styles, painter, cell + Point(20, 20), cell + Point(140, 140), &hide);
              }},
+            {"pen", [this, painter](const Point& cell) { return DrawPenStroke(painter, cell); }, true},
         };
+    }
+
+    // A wave drawn the way the mouse draws it: the creation drag's moves.
+    std::shared_ptr<DrawObject> DrawPenStroke(PainterInterface* painter, const Point& cell) {
+        auto pen = std::make_shared<DrawObjectPen>(&styles, painter, cell + Point(20, 80), cell + Point(22, 78));
+        for (int step = 2; step <= 60; ++step) {
+            const Point at = cell + Point(20 + 2 * step, 80 - 40 * std::sin(step / 9.0));
+            pen->OnMouseEvent(MouseEvent(MouseButton::None, step == 60 ? MouseEventType::Release : MouseEventType::Move, at, 0));
+        }
+        return pen;
     }
 
     PainterOnSurface target;

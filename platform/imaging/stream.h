@@ -48,6 +48,14 @@ using LPSTREAM = IStream*;
 // HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED).
 HRESULT SHCreateStreamOnFileW(LPCWSTR path, DWORD mode, IStream** stream);
 
+// A stream whose bytes are a global memory block's: it starts at position
+// 0 with the block's size and grows the block as it is written. A null
+// block makes a new empty one. With deleteOnRelease the last Release frees
+// the block. E_INVALIDARG for a stale block.
+HRESULT CreateStreamOnHGlobal(HGLOBAL block, BOOL deleteOnRelease, IStream** stream);
+// The block of a stream made by CreateStreamOnHGlobal; E_INVALIDARG for other streams.
+HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* block);
+
 namespace platform {
 
 // A growable stream over bytes of its own.

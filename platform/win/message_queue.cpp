@@ -383,13 +383,20 @@ LRESULT SendAcrossThreads(const NodePtr& node, UINT message, WPARAM wParam, LPAR
         target->sent.push_back(sent);
     }
     WakeThread(*target);
-    std::unique_lock lock(sent->mutex);
-    // Checks now and then that the window still exists, so a sender never
-    // waits for a thread that is gone.
-    while (!sent->done) {
-        if (sent->doneSignal.wait_for(lock, std::chrono::milliseconds(100), [&] { return sent->done; })) break;
-        if (!FindWindowNode(node->handle) || !QueueOfThread(node->threadId)) return 0;
+    // While it waits, the sender answers what is sent to it (two threads
+    // sending to each other must not deadlock), and checks now and then
+    // that the window still exists, so it never waits for a thread that
+    // is gone.
+    ThreadQueue& own = CurrentQueue();
+    for (int slice = 0;; ++slice) {
+        {
+            std::unique_lock lock(sent->mutex);
+            if (sent->doneSignal.wait_for(lock, std::chrono::milliseconds(5), [&] { return sent->done; })) break;
+        }
+        ProcessSentMessages(own);
+        if (slice % 20 == 19 && (!FindWindowNode(node->handle) || !QueueOfThread(node->threadId))) return 0;
     }
+    std::lock_guard lock(sent->mutex);
     return sent->result;
 }
 

@@ -150,8 +150,12 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return nullptr;
     }
-    ClaimBackendForCurrentThread();
-    SyncScreenDensity();
+    // Message-only windows need no backend, so they never claim it for a
+    // worker thread.
+    if (!messageOnly) {
+        ClaimBackendForCurrentThread();
+        SyncScreenDensity();
+    }
     if (messageOnly) style &= ~(WS_CHILD | WS_VISIBLE);
     NodePtr node = MakeNode(request, windowClass);
     node->style = style & ~WS_VISIBLE;

@@ -4,6 +4,8 @@
 
 #include "platform/win/cursor.h"
 #include "platform/win/error.h"
+#include "platform/win/gdi_dc.h"
+#include "platform/win/system_colors.h"
 #include "platform/win/input.h"
 #include "platform/win/paint.h"
 #include "platform/win/window_internal.h"
@@ -127,6 +129,20 @@ LRESULT Icon(const NodePtr& node, UINT message, WPARAM wParam, LPARAM lParam) {
     return reinterpret_cast<LRESULT>(old);
 }
 
+// Controls ask their parent for colours; without an answer of its own a
+// window gives the system's: window colours for edits and lists, the face
+// colour for the rest.
+LRESULT ControlColors(UINT message, WPARAM wParam) {
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    const bool windowColours = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+    const int background = windowColours ? COLOR_WINDOW : COLOR_3DFACE;
+    if (dc) {
+        SetTextColor(dc, GetSysColor(windowColours ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+        SetBkColor(dc, GetSysColor(background));
+    }
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(background));
+}
+
 LRESULT Paint(HWND window) {
     PAINTSTRUCT ps;
     if (BeginPaint(window, &ps)) EndPaint(window, &ps);
@@ -164,6 +180,13 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_PAINT: return Paint(window);
         case WM_ERASEBKGND: return EraseWithClassBrush(window, reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLORMSGBOX:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_CTLCOLORSTATIC: return ControlColors(message, wParam);
         case WM_GETICON:
         case WM_SETICON: return Icon(node, message, wParam, lParam);
         default: return 0;

@@ -202,6 +202,32 @@ TEST_F(MessageQueueTest, SendMessageFromAnotherThreadRunsOnTheWindowsThread) {
     EXPECT_EQ(ranOn, uiThread);
 }
 
+TEST_F(MessageQueueTest, TwoThreadsSendingToEachOtherDoNotDeadlock) {
+    HWND ui = MakeWindow(WS_OVERLAPPEDWINDOW);
+    std::atomic<HWND> workerWindow{nullptr};
+    Handle([&](HWND w, UINT msg, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_APP + 20 && w == ui) {
+            // Answering needs the worker, which is itself waiting for this answer.
+            const LRESULT inner = SendMessageW(workerWindow.load(), WM_APP + 21, wp, 0);
+            PostQuitMessage(0);
+            return inner + 1;
+        }
+        if (msg == WM_APP + 21) return static_cast<LRESULT>(wp * 10);
+        return std::nullopt;
+    });
+    LRESULT answer = 0;
+    std::thread worker([&] {
+        HWND own = MakeWindow(WS_POPUP, HWND_MESSAGE);
+        workerWindow = own;
+        answer = SendMessageW(ui, WM_APP + 20, 4, 0);
+        DestroyWindow(own);
+    });
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) DispatchMessageW(&m);
+    worker.join();
+    EXPECT_EQ(answer, 41);
+}
+
 TEST_F(MessageQueueTest, AWaitForWhatCanNeverArriveEndsInsteadOfHanging) {
     backend_->SetStallLimit(20);
     const auto before = platform::MessageWaitStalls();

@@ -371,6 +371,7 @@ void PostQuitMessage(int exitCode) {
 namespace {
 
 LRESULT SendAcrossThreads(const NodePtr& node, UINT message, WPARAM wParam, LPARAM lParam) {
+    ThreadQueue& own = CurrentQueue();  // made first: the receiver may send back at once
     auto target = QueueOfThread(node->threadId);
     if (!target) return 0;
     auto sent = std::make_shared<SentMessage>();
@@ -387,7 +388,6 @@ LRESULT SendAcrossThreads(const NodePtr& node, UINT message, WPARAM wParam, LPAR
     // sending to each other must not deadlock), and checks now and then
     // that the window still exists, so it never waits for a thread that
     // is gone.
-    ThreadQueue& own = CurrentQueue();
     for (int slice = 0;; ++slice) {
         {
             std::unique_lock lock(sent->mutex);

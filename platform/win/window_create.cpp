@@ -150,6 +150,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SetLastError(ERROR_WINDOW_OF_OTHER_THREAD);
         return nullptr;
     }
+    CurrentQueue();  // a window's thread has a queue from its first window on
     // Message-only windows need no backend, so they never claim it for a
     // worker thread.
     if (!messageOnly) {

@@ -7,6 +7,7 @@
 #include "platform/win/module.h"
 #include "platform/win/paint.h"
 #include "platform/win/window.h"
+#include "platform/win/window_layered.h"
 
 #include <algorithm>
 #include <vector>
@@ -66,7 +67,9 @@ bool ScreenshotBackground::Create(const RECT& rect, bool topmost) {
     const DWORD exStyle = WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | (topmost ? WS_EX_TOPMOST : 0);
     window_ = CreateWindowExW(exStyle, kClassName, L"", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
                               rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    return window_ != nullptr;
+    if (!window_) return false;
+    SetOpacity(0);  // until it fades in
+    return true;
 }
 
 bool ScreenshotBackground::ShowBelow(HWND window) {
@@ -111,6 +114,20 @@ void ScreenshotBackground::RunPhase(int milliseconds, Step step) {
         if (progress >= 1.0) return;
         Sleep(kFrameMilliseconds);
     }
+}
+
+void ScreenshotBackground::SetOpacity(double opacity) {
+    SetLayeredWindowAttributes(window_, 0, static_cast<BYTE>(std::clamp(opacity, 0.0, 1.0) * 255), LWA_ALPHA);
+}
+
+void ScreenshotBackground::FadeIn(int milliseconds) {
+    if (!window_) return;
+    RunPhase(milliseconds, [&](double p) { SetOpacity(p); });
+}
+
+void ScreenshotBackground::FadeOut(int milliseconds) {
+    if (!window_) return;
+    RunPhase(milliseconds, [&](double p) { SetOpacity(1 - p); });
 }
 
 void ScreenshotBackground::AnimateStripes(int stripeWidth, int t1, int t2, int t3) {

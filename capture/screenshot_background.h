@@ -23,6 +23,10 @@ public:
     // Shows the backdrop and stacks it directly below `window`, checking a
     // few times that it stayed there; false when it did not.
     bool ShowBelow(HWND window);
+    // The backdrop's opacity goes from nothing to full (or back) over the
+    // given milliseconds on the layer's clock.
+    void FadeIn(int milliseconds);
+    void FadeOut(int milliseconds);
     // Repaints in the colour and presents at once.
     void SetColour(COLORREF colour);
     COLORREF Colour() const { return colour_; }
@@ -39,6 +43,7 @@ private:
     void Repaint();
     template <typename Step>
     void RunPhase(int milliseconds, Step step);
+    void SetOpacity(double opacity);
 
     HWND window_ = nullptr;
     COLORREF colour_ = RGB(255, 255, 255);

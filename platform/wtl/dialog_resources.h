@@ -1,0 +1,20 @@
+#pragma once
+
+// Dialog resources by id. The program's dialog resources are templates
+// registered here at start (a resource id maps to one template);
+// DialogBoxParamW and CreateDialogParamW find them by id.
+
+#include "platform/wtl/dialog_manager.h"
+
+// -1 with ERROR_RESOURCE_NAME_NOT_FOUND for an unknown id.
+INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
+HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam);
+
+namespace platform {
+
+// Replaces a template of the same id.
+void RegisterDialogResource(WORD id, DLGTEMPLATE dialogTemplate);
+// Null for an id nobody registered; stays valid until the id is replaced.
+LPCDLGTEMPLATEW FindDialogResource(WORD id);
+
+}  // namespace platform

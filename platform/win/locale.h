@@ -6,23 +6,11 @@
 // 0x0422. "C", "POSIX", nothing set, or a language without an id here
 // gives English (United States), 0x0409.
 
+#include "platform/win/language_ids.h"
 #include "platform/win/types.h"
 
 #include <string_view>
 
-using LANGID = WORD;
-
-constexpr WORD PRIMARYLANGID(LANGID id) { return static_cast<WORD>(id & 0x3FF); }
-constexpr WORD SUBLANGID(LANGID id) { return static_cast<WORD>(id >> 10); }
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-
-constexpr WORD LANG_ENGLISH = 0x09;
-constexpr WORD LANG_RUSSIAN = 0x19;
-constexpr WORD LANG_TURKISH = 0x1F;
-constexpr WORD LANG_UKRAINIAN = 0x22;
-constexpr WORD LANG_BELARUSIAN = 0x23;
-constexpr WORD LANG_KAZAK = 0x3F;
-constexpr WORD SUBLANG_DEFAULT = 0x01;
 
 LANGID GetUserDefaultUILanguage();
 

@@ -6,6 +6,7 @@
 // is never found. The module may be null or the program's own module; other
 // modules have no resources.
 
+#include "platform/win/language_ids.h"
 #include "platform/win/error.h"
 #include "platform/win/types.h"
 
@@ -26,13 +27,6 @@ inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(n
 #define RT_GROUP_CURSOR MAKEINTRESOURCEW(12)
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 
-constexpr WORD LANG_NEUTRAL = 0x00;
-constexpr WORD LANG_ENGLISH = 0x09;
-constexpr WORD SUBLANG_NEUTRAL = 0x00;
-constexpr WORD SUBLANG_DEFAULT = 0x01;
-constexpr WORD SUBLANG_ENGLISH_US = 0x01;
-constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(WORD language) { return static_cast<WORD>(language & 0x3FF); }
 
 
 // A language-neutral request takes the resource in any language, US

@@ -1,3 +1,4 @@
+#include "editor/draw_object_image.h"
 #include "editor/png_data.h"
 #include "editor/scene_text_visitors.h"
 #include "editor/vector_editor.h"
@@ -5,10 +6,6 @@
 #include <algorithm>
 #include <random>
 
-#if __has_include("editor/draw_object_image.h")
-#include "editor/draw_object_image.h"
-#define PICTRIX_HAS_IMAGE 1
-#endif
 
 namespace CairoEditor {
 
@@ -159,13 +156,8 @@ void VectorEditor::CancelCropAndPaste() {
 bool VectorEditor::InsertImage(cairo_surface_t* surface, const Point& point) {
     const Surface image(surface);
     if (!image.IsValid() || image.GetWidth() <= 0 || image.GetHeight() <= 0) return false;
-#ifdef PICTRIX_HAS_IMAGE
     FinishEditing();
     return AddImageObject(std::make_shared<DrawObjectImage>(image, &painter, point), point);
-#else
-    (void)point;
-    return false;
-#endif
 }
 
 bool VectorEditor::InsertPng(const std::vector<unsigned char>& png, const Point& point) {
@@ -215,7 +207,10 @@ bool VectorEditor::EncodePng(std::vector<unsigned char>& out, const std::string&
     out.clear();
     editControls.Commit();
     RemoveEmptyObjects();
-    const Surface picture(canvas.GetWidth(), canvas.GetHeight());
+    // The canvas is opaque under everything, so the picture has no alpha to
+    // keep: an opaque surface draws and converts faster to the same pixels.
+    const Surface picture = Surface::Adopt(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.GetWidth(), canvas.GetHeight()));
     if (!picture.IsValid() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
         if (tooLarge) *tooLarge = true;
         return false;

@@ -1,76 +1,38 @@
+#include "editor/draw_object_arrow.h"
+#include "editor/draw_object_circle.h"
+#include "editor/draw_object_hide.h"
+#include "editor/draw_object_line.h"
+#include "editor/draw_object_pen.h"
+#include "editor/draw_object_rectangle.h"
+#include "editor/draw_object_star.h"
 #include "editor/option_keys.h"
 #include "editor/vector_editor.h"
 
 #include <algorithm>
 #include <numbers>
 
-// The kinds are looked for one by one, so that the editor builds with
-// whichever kinds the library holds.
-#if __has_include("editor/draw_object_line.h")
-#include "editor/draw_object_line.h"
-#define PICTRIX_HAS_LINE 1
-#endif
-#if __has_include("editor/draw_object_arrow.h")
-#include "editor/draw_object_arrow.h"
-#define PICTRIX_HAS_ARROW 1
-#endif
-#if __has_include("editor/draw_object_hide.h")
-#include "editor/draw_object_hide.h"
-#define PICTRIX_HAS_HIDE 1
-#endif
+// The text kind is still on its way into the library.
 #if __has_include("editor/draw_object_text.h")
 #include "editor/draw_object_text.h"
 #define PICTRIX_HAS_TEXT 1
-#endif
-#if __has_include("editor/draw_object_pen.h")
-#include "editor/draw_object_pen.h"
-#define PICTRIX_HAS_PEN 1
-#endif
-#if __has_include("editor/draw_object_rectangle.h")
-#include "editor/draw_object_rectangle.h"
-#define PICTRIX_HAS_RECTANGLE 1
-#endif
-#if __has_include("editor/draw_object_circle.h")
-#include "editor/draw_object_circle.h"
-#define PICTRIX_HAS_CIRCLE 1
-#endif
-#if __has_include("editor/draw_object_star.h")
-#include "editor/draw_object_star.h"
-#define PICTRIX_HAS_STAR 1
 #endif
 
 namespace CairoEditor {
 
 std::shared_ptr<DrawObject> VectorEditor::CreateObject(const std::string& tool, const Point& start,
                                                        const Point& end) {
-    (void)start;
-    (void)end;
-#ifdef PICTRIX_HAS_LINE
     if (tool == "line") return std::make_shared<DrawObjectLine>(this, &painter, start, end);
-#endif
-#ifdef PICTRIX_HAS_ARROW
     if (tool == "arrow") return std::make_shared<DrawObjectArrow>(this, &painter, start, end);
-#endif
-#ifdef PICTRIX_HAS_HIDE
     if (tool == "hide") return std::make_shared<DrawObjectHide>(this, &painter, start, end, this);
-#endif
 #ifdef PICTRIX_HAS_TEXT
     if (tool == "text") {
         return std::make_shared<DrawObjectText>(this, &painter, end, &editControls, &viewport, host);
     }
 #endif
-#ifdef PICTRIX_HAS_PEN
     if (tool == "pen") return std::make_shared<DrawObjectPen>(this, &painter, start, end);
-#endif
-#ifdef PICTRIX_HAS_RECTANGLE
     if (tool == "rectangle") return std::make_shared<DrawObjectRectangle>(this, &painter, start, end);
-#endif
-#ifdef PICTRIX_HAS_CIRCLE
     if (tool == "circle") return std::make_shared<DrawObjectCircle>(this, &painter, start, end);
-#endif
-#ifdef PICTRIX_HAS_STAR
     if (tool == "star") return std::make_shared<DrawObjectStar>(this, &painter, start, end);
-#endif
     return {};
 }
 

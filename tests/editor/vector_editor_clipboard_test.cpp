@@ -164,3 +164,42 @@ TEST(EditorEncodeTest, AnExportBeforeThePaintLeavesThePainterWithoutContext) {
 
 }  // namespace
 }  // namespace CairoEditor::Testing
+
+namespace CairoEditor::Testing {
+namespace {
+
+std::vector<unsigned char> PngOfSize(int width, int height) {
+    Surface picture(width, height);
+    std::vector<unsigned char> png;
+    EXPECT_TRUE(picture.WritePng(png).IsSuccess());
+    return png;
+}
+
+TEST_F(EditorTest, APastedPictureIsCentredSelectedAndUndoable) {
+    host.Clipboard().png = PngOfSize(40, 20);
+    editor->Paste();
+    const std::shared_ptr<DrawObject> image = editor->GetSelectedObject();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetTypeName(), "image");
+    EXPECT_EQ(image->GetControlPoints(), (std::vector<Point>{{180, 140}, {220, 160}}));
+    EXPECT_EQ(telemetry.GetCreatedCount(), 1);
+    EXPECT_EQ(editor->GetUndoCount(), 1u);
+    EXPECT_TRUE(editor->Undo());
+    EXPECT_TRUE(editor->GetScene().IsEmpty());
+}
+
+// Proportions of a 4000 x 3000 picture pasted into a 1000 x 800 canvas in a
+// 1200 x 700 window, at a tenth of the size.
+TEST_F(EditorTest, AnInsertedPictureShrinksToFitCanvasAndWindow) {
+    MakeEditor(100, 80);
+    editor->GetViewport().SetClientSize(120, 70);
+    ASSERT_TRUE(editor->InsertPng(PngOfSize(400, 300), Point(50, 40)));
+    const std::vector<Point> corners = editor->GetSelectedObject()->GetControlPoints();
+    const double k = 70.0 / 300.0;
+    EXPECT_NEAR(corners[1].x - corners[0].x, 400 * k, 1e-9);
+    EXPECT_NEAR(corners[1].y - corners[0].y, 300 * k, 1e-9);
+    EXPECT_EQ(editor->GetCanvasWidth(), 100);
+}
+
+}  // namespace
+}  // namespace CairoEditor::Testing

@@ -90,7 +90,12 @@ void DrawObjectImage::Draw() {
     // cairo's error surfaces, and surfaces that are not images, have no
     // pixels of their own to scale into the box.
     if (!HasPixels()) return;
-    painter->DrawSurface(image, Truncated(topLeftPoint), Truncated(bottomRightPoint));
+    const Point first = Truncated(topLeftPoint);
+    const Point second = Truncated(bottomRightPoint);
+    // A box without whole extent on an axis (a picture shrunk to fit a
+    // window) shows nothing; handed on, it would paint at full size.
+    if (first.x == second.x || first.y == second.y) return;
+    painter->DrawSurface(image, first, second);
 }
 
 void DrawObjectImage::DrawMarkers() {

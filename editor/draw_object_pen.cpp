@@ -28,7 +28,9 @@ DrawObjectPen::DrawObjectPen(OptionsInterface* options, PainterInterface* painte
     typeName = "pen";
     changed = true;
     if (options) {
-        options->GetOption("width", width);
+        int optionWidth = width;
+        // A stroke without width could neither be seen nor hit.
+        if (options->GetOption("width", optionWidth) && optionWidth >= MinimumWidth) width = optionWidth;
         options->GetOption("color", color);
     }
     margin = width / 2.0;
@@ -225,7 +227,7 @@ bool DrawObjectPen::SetOption(const std::string& key, const Color& value) {
 }
 
 bool DrawObjectPen::SetOption(const std::string& key, int value) {
-    if (key != "width") return false;
+    if (key != "width" || value < MinimumWidth) return false;
     if (value != width) SetWidth(value);
     changed = true;
     return true;

@@ -18,6 +18,7 @@ class OptionsInterface;
 class DrawObjectPen : public MoveableObject, public RectangleResizeObject {
 public:
     static constexpr int DefaultWidth = 20;
+    static constexpr int MinimumWidth = 1;
     static constexpr Color DefaultColor{0.0, 1.0, 0.0, 0.3};
 
     // What the mouse drags.
@@ -58,7 +59,7 @@ public:
 
     using DrawObject::GetOption;
     using DrawObject::SetOption;
-    // "color" (colour) and "width" (int).
+    // "color" (colour) and "width" (int; a width below 1 is refused).
     bool SetOption(const std::string& key, const Color& value) override;
     bool SetOption(const std::string& key, int value) override;
     bool GetOption(const std::string& key, Color& value) override;

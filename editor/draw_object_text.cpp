@@ -245,9 +245,10 @@ void DrawObjectText::OnTextChanged(const std::string& oldText, const std::string
     TextChangeScope scope;
     if (recorder) recorder->RecordTextChange(oldText, newText);
     textInterface->SetText(newText);
-    editControls->EndEdit(textInterface.get());
     changed = true;
     hasContent = !newText.empty();
+    // Last: whoever hears that editing ended may let this object go.
+    editControls->EndEdit(textInterface.get());
 }
 
 void DrawObjectText::SetFontSize(double size) {

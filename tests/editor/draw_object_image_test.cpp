@@ -106,6 +106,16 @@ TEST_F(ImageTest, ThePictureIsScaledIntoTheBoxWithWholeCorners) {
     EXPECT_EQ(image.GetBounds(), BoundingBox(10.7, 10.2, 30.9, 50.5));
 }
 
+TEST_F(ImageTest, ABoxWithoutWholeExtentOnAnAxisShowsNothing) {
+    // A wide strip shrunk to fit a window: less than a unit high.
+    DrawObjectImage image(SolidSurface(100, 1, 1, 0, 0), &target.painter, {0, 0});
+    for (const BoundingBox& box : {BoundingBox(10, 10.2, 60, 10.9), BoundingBox(10.5, 10, 10.9, 60)}) {
+        image.SetControlPoints({box.TopLeft(), box.BottomRight()});
+        image.Draw();
+    }
+    EXPECT_TRUE(IsBlank(target.surface, 120, 120));
+}
+
 // Pictures without pixels of their own: bytes that do not decode, cairo's
 // error surfaces, surfaces that are not images.
 TEST_F(ImageTest, APictureWithoutPixelsIsASinglePointThatDrawsNothing) {

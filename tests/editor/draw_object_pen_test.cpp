@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -235,6 +236,13 @@ TEST_F(PenTest, WidthChangesMoveTheHandlesAndTheBounds) {
     pen->ClearChanged();
     EXPECT_TRUE(pen->SetOption("width", 40));
     EXPECT_TRUE(pen->IsChanged());
+    // A stroke without width could neither be seen nor hit.
+    EXPECT_FALSE(pen->SetOption("width", 0));
+    EXPECT_FALSE(pen->SetOption("width", -3));
+    EXPECT_EQ(pen->GetWidth(), 40);
+    MapOptions stray;
+    stray.ints["width"] = 0;
+    EXPECT_EQ(DrawObjectPen(&stray, &target.painter, {0, 0}, {1, 1}).GetWidth(), DrawObjectPen::DefaultWidth);
     EXPECT_FALSE(pen->SetOption("round", true));
     EXPECT_FALSE(pen->SetOption("width", 1.5));
 }
@@ -294,6 +302,27 @@ TEST_F(PenTest, APreviewIsDrawnTranslucent) {
     pen.Draw();
     EXPECT_NEAR(AlphaAt(target.surface, 100, 100), 0.7 * 255, 1.5);
     EXPECT_EQ(pen.GetColor(), Color(1, 0, 0, 1));
+}
+
+}  // namespace
+}  // namespace CairoEditor
+
+namespace CairoEditor {
+namespace {
+
+TEST_F(PenTest, StrayWidthsNeverBreakThePainter) {
+    for (int width : {-5, 0, 1, 1 << 20, INT_MAX}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        DrawObjectPen pen(nullptr, &target.painter, {20, 20}, {60, 60});
+        pen.SetOption("width", width);
+        pen.SetState(DrawObject::Selected);
+        pen.Draw();
+        pen.DrawMarkers();
+        pen.HitTest({40, 40});
+        EXPECT_TRUE(target.ContextIsSound());
+        const BoundingBox bounds = pen.GetBounds();
+        EXPECT_TRUE(std::isfinite(bounds.right) && std::isfinite(bounds.bottom));
+    }
 }
 
 }  // namespace

@@ -5,17 +5,12 @@
 #include "editor/draw_object_pen.h"
 #include "editor/draw_object_rectangle.h"
 #include "editor/draw_object_star.h"
+#include "editor/draw_object_text.h"
 #include "editor/option_keys.h"
 #include "editor/vector_editor.h"
 
 #include <algorithm>
 #include <numbers>
-
-// The text kind is still on its way into the library.
-#if __has_include("editor/draw_object_text.h")
-#include "editor/draw_object_text.h"
-#define PICTRIX_HAS_TEXT 1
-#endif
 
 namespace CairoEditor {
 
@@ -24,11 +19,9 @@ std::shared_ptr<DrawObject> VectorEditor::CreateObject(const std::string& tool, 
     if (tool == "line") return std::make_shared<DrawObjectLine>(this, &painter, start, end);
     if (tool == "arrow") return std::make_shared<DrawObjectArrow>(this, &painter, start, end);
     if (tool == "hide") return std::make_shared<DrawObjectHide>(this, &painter, start, end, this);
-#ifdef PICTRIX_HAS_TEXT
     if (tool == "text") {
         return std::make_shared<DrawObjectText>(this, &painter, end, &editControls, &viewport, host);
     }
-#endif
     if (tool == "pen") return std::make_shared<DrawObjectPen>(this, &painter, start, end);
     if (tool == "rectangle") return std::make_shared<DrawObjectRectangle>(this, &painter, start, end);
     if (tool == "circle") return std::make_shared<DrawObjectCircle>(this, &painter, start, end);

@@ -203,3 +203,41 @@ TEST_F(EditorTest, AnInsertedPictureShrinksToFitCanvasAndWindow) {
 
 }  // namespace
 }  // namespace CairoEditor::Testing
+
+namespace CairoEditor::Testing {
+namespace {
+
+TEST_F(EditorTest, PastedTextBecomesATextObjectCentredInTheView) {
+    host.onRequestTool = [this](const std::string& tool) { editor->SetTool(tool); };
+    const std::string line = "pasted line";
+    host.Clipboard().text.assign(line.begin(), line.end());
+    editor->Paste();
+    EXPECT_EQ(host.CountCalls("RequestTool"), 1);
+    EXPECT_EQ(editor->GetCurrentTool(), "text");
+    const std::shared_ptr<DrawObject> label = editor->GetSelectedObject();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetTypeName(), "text");
+    std::vector<std::string> texts;
+    editor->CollectTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{line});
+    const BoundingBox bounds = label->GetBounds();
+    EXPECT_NEAR((bounds.left + bounds.right) * 0.5, Width * 0.5, 8.0);
+    EXPECT_NEAR((bounds.top + bounds.bottom) * 0.5, Height * 0.5, 8.0);
+    EXPECT_EQ(editor->GetUndoCount(), 1u);
+}
+
+TEST_F(EditorTest, ATextLeftEmptyDisappearsWithoutAStep) {
+    editor->SetTool("text");
+    Click(100, 100);
+    FakeTextObject* text = host.GetLastTextObject();
+    ASSERT_TRUE(text);
+    if (text->GetOpenEditor()) text->GetOpenEditor()->Commit();
+    editor->FinishEditing();
+    MoveTo(5, 5);
+    EXPECT_TRUE(editor->GetScene().IsEmpty());
+    EXPECT_EQ(editor->GetUndoCount(), 0u);
+    EXPECT_EQ(telemetry.GetCreatedCount(), 1);
+}
+
+}  // namespace
+}  // namespace CairoEditor::Testing

@@ -8,6 +8,7 @@
 #include "editor/vector_editor.h"
 #include "support/fake_host.h"
 #include "support/fake_telemetry.h"
+#include "support/fake_text_object.h"
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,38 @@ TEST_F(EditorSessionTest, AnnotateCropGrowUndoRedoAndExport) {
     std::vector<std::shared_ptr<DrawObject>> objects;
     for (const Stroke& stroke : strokes) objects.push_back(DragOut(stroke.tool, stroke.from, stroke.to));
     const auto& rectangle = objects[3];
-    EXPECT_EQ(telemetry.GetCreatedCount(), 7);
+
+    // A text: placed by a press of the text tool, typed into the in-place
+    // editor that its release opens, committed.
+    editor->SetTool("text");
+    Click({150, 205});
+    FakeTextObject* typed = host.GetLastTextObject();
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(typed->GetOpenEditor());
+    typed->GetOpenEditor()->Type("Hi");
+    typed->GetOpenEditor()->Commit();
+    editor->FinishEditing();
+    Paint();
+    std::vector<std::string> texts;
+    editor->CollectTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"Hi"});
+
+    // A picture pasted as an image object, centred on its point.
+    Surface red(20, 20);
+    {
+        cairo_t* cr = cairo_create(red.GetCairoSurface());
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    std::vector<unsigned char> redPng;
+    ASSERT_TRUE(red.WritePng(redPng).IsSuccess());
+    ASSERT_TRUE(editor->InsertPng(redPng, Point(290, 215)));
+    ASSERT_EQ(editor->GetSelectedObject()->GetTypeName(), "image");
+    editor->FinishEditing();
+    Paint();
+    EXPECT_EQ(editor->GetScene().GetCount(), 9u);
+    EXPECT_EQ(telemetry.GetCreatedCount(), 9);
 
     // A click places a rectangle of the default size.
     editor->SetTool("rectangle");
@@ -163,7 +195,7 @@ TEST_F(EditorSessionTest, AnnotateCropGrowUndoRedoAndExport) {
     Click({30, 131});
     ASSERT_EQ(editor->GetSelectedObject(), placed);
     EXPECT_TRUE(editor->DeleteSelection());
-    EXPECT_EQ(editor->GetScene().GetCount(), 7u);
+    EXPECT_EQ(editor->GetScene().GetCount(), 9u);
     Paint();
 
     // Cropped by hand: a frame drawn over the canvas, applied with Enter.
@@ -203,7 +235,7 @@ TEST_F(EditorSessionTest, AnnotateCropGrowUndoRedoAndExport) {
         EXPECT_EQ(editor->GetCanvasWidth(), widths[editor->GetRedoCount()]);
     }
     EXPECT_EQ(editor->GetCanvasWidth(), grownWidth);
-    EXPECT_EQ(editor->GetScene().GetCount(), 8u);
+    EXPECT_EQ(editor->GetScene().GetCount(), 10u);
     EXPECT_EQ(rectangle->GetControlPoints()[0], Point(40, 60));
     // Back and forth once more.
     ASSERT_TRUE(editor->Undo());
@@ -216,12 +248,13 @@ TEST_F(EditorSessionTest, AnnotateCropGrowUndoRedoAndExport) {
     const Point onScreen = editor->GetViewport().CanvasToWindow(Point(5, 100));
     EXPECT_EQ(screen.GetPixel(static_cast<unsigned>(onScreen.x), static_cast<unsigned>(onScreen.y)), Blue);
 
-    // Written back as PNG bytes with the two texts.
-    std::vector<std::string> texts;
+    // Written back as PNG bytes with the two texts; the comment holds the
+    // texts of the picture, as the frame passes them.
     editor->CollectTexts(texts);
+    ASSERT_EQ(texts, std::vector<std::string>{"Hi"});
     std::vector<unsigned char> png;
     bool tooLarge = true;
-    ASSERT_TRUE(editor->EncodePng(png, "Korvel.Vimo", "session note", &tooLarge));
+    ASSERT_TRUE(editor->EncodePng(png, "Korvel.Vimo", "session note\n" + texts[0], &tooLarge));
     EXPECT_FALSE(tooLarge);
     EXPECT_FALSE(editor->IsModified());
     EXPECT_TRUE(Holds(png, "Software"));
@@ -239,6 +272,8 @@ TEST_F(EditorSessionTest, AnnotateCropGrowUndoRedoAndExport) {
     EXPECT_EQ(decoded.GetPixel(grownWidth - 2, 210), White);
     // The restyled rectangle's outline, 8 wide and green, on the blue half.
     EXPECT_EQ(decoded.GetPixel(42, 90), Green);
+    // The pasted picture, moved by the crop.
+    EXPECT_EQ(decoded.GetPixel(275, 200), Red);
     // The hide patch pixelates what lies beneath: its cells are flat.
     EXPECT_EQ(decoded.GetPixel(121, 91), decoded.GetPixel(122, 92));
 }

@@ -1,4 +1,5 @@
 #include "capture/collect_window_rects.h"
+#include "capture/screen_grabber.h"
 #include "capture/window_enumeration.h"
 #include "capture/window_rects.h"
 
@@ -70,6 +71,26 @@ TEST_F(WindowEnumerationTest, TheWindowListNamesEveryVisibleWindowTopFirst) {
     AddWindow(RECT{100, 100, 300, 300}, 0xFF202020, L"over");
     const Rects list = CollectWindowRects(nullptr);
     EXPECT_EQ(list, (Rects{{100, 100, 200, 200}, {0, 0, 600, 400}}));
+}
+
+TEST_F(WindowEnumerationTest, ChildWindowsComeBeforeTheirWindowBreadthFirst) {
+    TwoMonitors();
+    const HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 500, 400});
+    const HWND panel = MakeWindow(WS_CHILD | WS_VISIBLE, frame, RECT{10, 10, 210, 110});
+    MakeWindow(WS_CHILD | WS_VISIBLE, panel, RECT{5, 5, 55, 25});        // a grandchild
+    const HWND hidden = MakeWindow(WS_CHILD, frame, RECT{250, 10, 350, 110});
+    MakeWindow(WS_CHILD | WS_VISIBLE, hidden, RECT{0, 0, 10, 10});      // under a hidden parent
+    MakeWindow(WS_CHILD | WS_VISIBLE, frame, RECT{10, 200, 110, 250});
+    Pump();
+    // Children in their stacking order (the newest on top), then theirs.
+    EXPECT_EQ(EnumChildWindowRects(frame), (Rects{{110, 300, 100, 50}, {110, 110, 200, 100}, {115, 115, 50, 20}}));
+    const Rects list = CollectWindowRects(nullptr);
+    EXPECT_EQ(list, (Rects{{110, 300, 100, 50}, {110, 110, 200, 100}, {115, 115, 50, 20}, {100, 100, 400, 300}}));
+    // Relative to a grab's origin.
+    Picture picture;
+    ScreenGrabber grabber(picture);
+    ASSERT_TRUE(grabber.GrabVirtualScreen());
+    EXPECT_EQ(grabber.CollectWindowRectsRelative(nullptr).back(), ScreenRectangle(1380, 100, 400, 300));
 }
 
 TEST(CollectWindowRects, ChildrenUnderOtherWindowsAreLeftOut) {

@@ -42,6 +42,43 @@ TEST_F(WindowIsolationTest, TheWindowAloneTrimmedToItsFrame) {
     EXPECT_TRUE(backend_->OwnWindows().empty() || !backend_->WindowState(backend_->OwnWindows().front())->visible);
 }
 
+TEST_F(WindowIsolationTest, AMaximisedWindowIsGrabbedAtItsWorkAreaWithoutMargin) {
+    TwoMonitors();
+    platform::ForeignWindowSpec spec;
+    spec.rect = RECT{-8, -8, 1928, 1088};
+    spec.frameBounds = RECT{0, 0, 1920, 1080};
+    spec.maximized = true;
+    spec.color = 0xFF405060;
+    spec.title = L"maximised";
+    const HWND window = AddWindow(spec);
+    Picture picture;
+    ImageInfo placement;
+    ScreenGrabber grabber(picture);
+    ASSERT_EQ(grabber.GrabWindow(window, picture, placement), 0);
+    EXPECT_EQ(placement, (ImageInfo{0, 0, 0, 0, 1920, 1040}));
+}
+
+TEST_F(WindowIsolationTest, TranslucentPixelsAreKeptOpaqueOnesDecideTheTrim) {
+    TwoMonitors();
+    // A half-transparent strip (as a shadow would be) right of an opaque
+    // window, above the backdrop.
+    const HWND window = AddWindow(RECT{100, 100, 300, 400}, 0xFF20C020, L"target");
+    platform::ForeignWindowSpec shadow;
+    shadow.rect = shadow.frameBounds = RECT{300, 100, 310, 400};
+    shadow.color = 0x80000000;
+    shadow.title = L"shadow";
+    AddWindow(shadow);
+    Picture picture;
+    ImageInfo placement;
+    ScreenGrabber grabber(picture);
+    ASSERT_EQ(grabber.GrabWindow(window, picture, placement), 0);
+    EXPECT_EQ(placement.screenLeft, 100);
+    EXPECT_EQ(placement.width, 210);  // the shadow is part of the picture
+    const std::uint32_t shade = picture.GetPixel(205, 10) & 0xFF;
+    EXPECT_GT(shade, 0x40u);  // over white, darkened by half
+    EXPECT_LT(shade, 0xC0u);
+}
+
 TEST_F(WindowIsolationTest, WindowsThatCannotBeShownAreFailures) {
     TwoMonitors();
     platform::ForeignWindowSpec spec;

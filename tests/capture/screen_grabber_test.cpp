@@ -57,6 +57,23 @@ TEST_F(ScreenGrabberTest, NoMonitorIsAFailure) {
     EXPECT_EQ(grabber.GrabWindowRect(GetDesktopWindow()), 1);
 }
 
+TEST_F(ScreenGrabberTest, AnAreaAcrossBothMonitorsAndTheBandBelowOne) {
+    TwoMonitors();
+    AddWindow(RECT{-300, 900, 200, 1070}, 0xFF5060A0);
+    Picture picture;
+    ScreenGrabber grabber(picture);
+    ASSERT_TRUE(grabber.GrabVirtualScreen());
+    // Screen (-400, 1000) to (400, 1080): left monitor, its white band below
+    // 1024, the window on both monitors, the primary monitor.
+    ASSERT_TRUE(grabber.CropTo(-400 - grabber.OriginX(), 1000, 800, 80));
+    EXPECT_EQ(Rgb(picture.GetPixel(0, 10)), Rgb(kDesktopColour));    // (-400, 1010)
+    EXPECT_EQ(Rgb(picture.GetPixel(0, 50)), 0xFFFFFFu);              // (-400, 1050): no monitor
+    EXPECT_EQ(Rgb(picture.GetPixel(150, 10)), 0x5060A0u);            // (-250, 1010)
+    EXPECT_EQ(Rgb(picture.GetPixel(150, 50)), 0xFFFFFFu);            // the window is not shown off the monitor
+    EXPECT_EQ(Rgb(picture.GetPixel(450, 50)), 0x5060A0u);            // (50, 1050) on the primary
+    EXPECT_EQ(Rgb(picture.GetPixel(700, 79)), Rgb(kDesktopColour));  // (300, 1079)
+}
+
 TEST_F(ScreenGrabberTest, CropToCutsAndPadsWithBlack) {
     TwoMonitors();
     Picture picture;

@@ -326,8 +326,13 @@ bool VectorEditor::DeleteSelection() {
     }
     const std::shared_ptr<DrawObject> selected = selectionEditor.GetObject();
     if (selected && selected->GetTypeName() != CropTool) {
-        scene.Remove(selected, false);
-        DeselectObject(true);
+        // The state first: it commits an open text, whose record must come
+        // before the removal, not undo it afterwards. A text that the commit
+        // emptied is dropped as every empty object is, without a step.
+        selected->SetState(DrawObject::Normal);
+        if (selected->HasContent()) scene.Remove(selected, false);
+        if (selectionEditor.GetObject() == selected) selectionEditor.SetObject(nullptr, true);
+        RemoveEmptyObjects();
         MarkChanged();
         return true;
     }

@@ -241,3 +241,53 @@ TEST_F(EditorTest, ATextLeftEmptyDisappearsWithoutAStep) {
 
 }  // namespace
 }  // namespace CairoEditor::Testing
+
+namespace CairoEditor::Testing {
+namespace {
+
+TEST_F(EditorTest, DeletingATextBeingTypedUndoesAsOneStepBack) {
+    editor->SetTool("text");
+    Click(100, 100);
+    FakeTextObject* text = host.GetLastTextObject();
+    ASSERT_TRUE(text && text->GetOpenEditor());
+    text->GetOpenEditor()->Type("typed");
+    ASSERT_TRUE(editor->DeleteSelection());
+    EXPECT_TRUE(editor->GetScene().IsEmpty());
+    // Undo brings the typed text back; a second undo takes it away.
+    ASSERT_TRUE(editor->Undo());
+    std::vector<std::string> texts;
+    editor->CollectTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"typed"});
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_TRUE(editor->GetScene().IsEmpty());
+}
+
+// What lies under a hide patch is shown pixelated; what lies over it is not.
+TEST_F(EditorTest, AHidePatchPixelatesWhatLiesBelowIt) {
+    auto below = std::make_shared<TestBoxObject>(Point(10, 10), Point(50, 100), &editor->GetPainter());
+    below->width = 0;
+    editor->GetScene().Add(below, false);
+    below->SetState(DrawObject::Normal);
+    editor->SetTool("hide");
+    // Dragged from outside the box, which a press would select.
+    Press(84, 20);
+    MoveTo(50, 50);
+    MoveTo(20, 84);
+    Release(20, 84);
+    editor->FinishEditing();
+    auto above = std::make_shared<TestBoxObject>(Point(60, 20), Point(70, 30), &editor->GetPainter());
+    editor->GetScene().Add(above, false);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(editor->EncodePng(png, "", "", nullptr));
+    Surface picture;
+    ASSERT_TRUE(picture.ReadPng(png).IsSuccess());
+    // The 16-unit cell from 36 to 52 mixes the red box with the white canvas.
+    const Color mixed = picture.GetPixel(40, 40);
+    EXPECT_NE(mixed, Color(1, 0, 0, 1));
+    EXPECT_NE(mixed, Color(1, 1, 1, 1));
+    EXPECT_EQ(picture.GetPixel(37, 37), mixed);
+    EXPECT_EQ(picture.GetPixel(65, 25), Color(1, 0, 0, 1));
+}
+
+}  // namespace
+}  // namespace CairoEditor::Testing

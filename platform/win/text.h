@@ -20,6 +20,9 @@ inline constexpr wchar_t kReplacementCharacter = 0xFFFD;
 // True for a value that names a Unicode scalar (not a surrogate, not past U+10FFFF).
 constexpr bool IsScalarValue(std::uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+// Appends one code point as UTF-8; a value that is no scalar becomes U+FFFD.
+void AppendUtf8(std::string& out, std::uint32_t codePoint);
+
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view text);
 

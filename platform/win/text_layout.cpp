@@ -1,6 +1,7 @@
 #include "platform/win/text_layout.h"
 
 #include "platform/win/font_system.h"
+#include "platform/win/text.h"
 #include "platform/win/text_draw.h"
 
 #include <algorithm>
@@ -12,31 +13,12 @@ constexpr std::wstring_view kEllipsis = L"...";
 constexpr int kTabStopCharacters = 8;
 
 // UTF-8 of the text and the byte offset of every character (and of the
-// end), which Pango attributes and positions are counted in; hence an
-// encoder of its own beside text.h.
+// end), which Pango attributes and positions are counted in.
 struct Utf8Text {
     std::string bytes;
     std::vector<int> offsets;
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 Utf8Text Encode(std::wstring_view text) {
     Utf8Text result;
@@ -44,7 +26,7 @@ Utf8Text Encode(std::wstring_view text) {
     for (wchar_t c : text) {
         result.offsets.push_back(static_cast<int>(result.bytes.size()));
         // A NUL would end the text for Pango; GDI shows nothing for it either.
-        AppendUtf8(result.bytes, c == 0 ? char32_t(0x20) : static_cast<char32_t>(c));
+        AppendUtf8(result.bytes, c == 0 ? 0x20u : static_cast<std::uint32_t>(c));
     }
     result.offsets.push_back(static_cast<int>(result.bytes.size()));
     return result;

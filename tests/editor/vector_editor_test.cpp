@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace CairoEditor::Testing {
 namespace {
 
@@ -323,6 +325,70 @@ TEST_F(EditorTest, ResetEndsCropModeAndTellsHistoryObservers) {
     EXPECT_EQ(counter.changes, before + 1);
     EXPECT_EQ(editor->GetCurrentTool(), "rectangle");
     editor->RemoveHistoryObserver(&counter);
+}
+
+}  // namespace
+}  // namespace CairoEditor::Testing
+
+namespace CairoEditor::Testing {
+namespace {
+
+// An object whose handlers make the editor let go of it, as applying a crop
+// from the crop object's own click does, and that still touches itself after.
+class SelfReleasingBox : public TestBoxObject {
+public:
+    SelfReleasingBox(VectorEditor* owner, PainterInterface* painter)
+        : TestBoxObject(Point(10, 10), Point(60, 60), painter), editor(owner) {}
+
+    bool OnMouseEvent(const MouseEvent& event) override {
+        if (event.GetType() == MouseEventType::Move) Release();
+        return true;
+    }
+    bool OnKeyboardEvent(const KeyboardEvent&) override {
+        Release();
+        return true;
+    }
+    bool OnTimerEvent(const TimerEvent&) override {
+        Release();
+        return true;
+    }
+
+    int handled = 0;
+
+private:
+    void Release() {
+        editor->Reset();
+        ++handled;
+    }
+
+    VectorEditor* editor;
+};
+
+TEST_F(EditorTest, AnObjectThatIsReleasedInsideItsOwnHandlerStaysAliveUntilItReturns) {
+    struct Case {
+        const char* what;
+        std::function<void()> dispatch;
+    };
+    const Case cases[] = {
+        {"mouse", [this] { MoveTo(30, 30); }},
+        {"key", [this] { editor->OnKeyboardEvent(KeyboardEvent(0, KeyCode::Left, 0, "")); }},
+        {"timer", [this] { editor->DispatchTimerEvent(TimerEvent(7)); }},
+    };
+    for (const Case& c : cases) {
+        MakeEditor(Width, Height);
+        std::weak_ptr<DrawObject> watch;
+        {
+            auto box = std::make_shared<SelfReleasingBox>(editor.get(), &editor->GetPainter());
+            watch = box;
+            editor->GetScene().Add(box, false);
+            box->SetState(DrawObject::Normal);
+        }
+        Press(20, 20);
+        ASSERT_TRUE(editor->GetSelectedObject()) << c.what;
+        c.dispatch();
+        EXPECT_TRUE(watch.expired()) << c.what;
+        EXPECT_TRUE(editor->GetScene().IsEmpty()) << c.what;
+    }
 }
 
 }  // namespace

@@ -37,8 +37,6 @@
 
 namespace CairoEditor {
 
-class TelemetryCallback;
-
 // One open picture with everything that edits it: the canvas, the scene of
 // annotations, the preview, selection and creation holders, the history, the
 // default styles, the viewport, the cached scene bitmap, the crop frame, the
@@ -143,6 +141,7 @@ public:
     void UpdatePreview();
     void SetShiftState(bool down);
     // The factory by tool name; empty for a tool without an object kind.
+    // Virtual so that a host (or a test) can add kinds of its own.
     virtual std::shared_ptr<DrawObject> CreateObject(const std::string& tool, const Point& start, const Point& end);
 
     // Style of the active object (the one being created, else the selected
@@ -260,10 +259,6 @@ public:
     bool IsShiftDown() const { return shiftDown; }
     int GetDpi() const { return dpi; }
     int GetLockCount() const { return lockCount; }
-
-protected:
-    // The hooks of the state machine, for hosts that add kinds of their own.
-    PainterInterface* GetObjectPainter() { return &painter; }
 
 private:
     // Input.

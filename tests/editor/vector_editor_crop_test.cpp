@@ -171,6 +171,29 @@ TEST_F(EditorCropTest, HidePatchesNeverGrowTheCanvas) {
     EXPECT_EQ(editor->GetCanvasWidth(), Width);
 }
 
+TEST_F(EditorCropTest, WithShiftAClickSnapsToTheWindowAndTheNextClickOutsideApplies) {
+    editor->SetWindowRects({BoundingBox(50, 40, 150, 120)});
+    editor->SetTool("rectangle");
+    editor->SetTool("crop");
+    const Point over = ToWindow(Point(100, 80));
+    MoveTo(over.x, over.y, ModifierKey::Shift);
+    EXPECT_EQ(editor->GetHighlight(), BoundingBox(50, 40, 150, 120));
+    Press(over.x, over.y, ModifierKey::Shift);
+    Release(over.x, over.y, ModifierKey::Shift);
+    EXPECT_TRUE(editor->IsCropActive());
+    EXPECT_EQ(editor->GetCropFrame().GetRect(), BoundingBox(50, 40, 150, 120));
+    EXPECT_EQ(editor->GetUndoCount(), 0u);
+    const Point outside = ToWindow(Point(300, 250));
+    MoveTo(outside.x, outside.y);
+    Press(outside.x, outside.y);
+    Release(outside.x, outside.y);
+    EXPECT_FALSE(editor->IsCropActive());
+    EXPECT_EQ(editor->GetCanvasWidth(), 100);
+    EXPECT_EQ(editor->GetCanvasHeight(), 80);
+    EXPECT_EQ(editor->GetCurrentTool(), "rectangle");
+    EXPECT_EQ(editor->GetUndoCount(), 1u);
+}
+
 TEST_F(EditorCropTest, EnteringCropModeFitsALargeCanvas) {
     MakeEditor(3000, 2000);
     editor->GetViewport().SetClientSize(800, 600);

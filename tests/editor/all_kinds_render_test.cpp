@@ -8,12 +8,17 @@
 #include "editor/draw_object_crop.h"
 #include "editor/draw_object_hide.h"
 #include "editor/draw_object_line.h"
+#include "editor/draw_object_image.h"
 #include "editor/draw_object_pen.h"
 #include "editor/draw_object_rectangle.h"
 #include "editor/draw_object_star.h"
+#include "editor/draw_object_text.h"
+#include "editor/edit_controls_manager.h"
 #include "editor/hide_callback.h"
 #include "editor/surface.h"
+#include "editor/viewport.h"
 #include "painter_test_support.h"
+#include "support/fake_host.h"
 #include "support/fake_options.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +73,23 @@ Surface MakePicture() {
     }
     cairo_destroy(context);
     return picture;
+}
+
+// A small picture to insert: a disc on a gradient.
+Surface MakeStamp() {
+    Surface stamp(100, 80);
+    cairo_t* context = cairo_create(stamp.GetCairoSurface());
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 100, 80);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.1, 0.3, 0.6);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.6, 0.1, 0.5);
+    cairo_set_source(context, gradient);
+    cairo_paint(context);
+    cairo_pattern_destroy(gradient);
+    cairo_set_source_rgb(context, 1, 0.85, 0.2);
+    cairo_arc(context, 50, 40, 25, 0, 2 * 3.141592653589793);
+    cairo_fill(context);
+    cairo_destroy(context);
+    return stamp;
 }
 
 // Hands the hide patch the picture under it, pixelated.
@@ -147,6 +169,16 @@ protected:
                  return std::make_shared<DrawObjectHide>(&styles, painter, cell + Point(20, 20), cell + Point(140, 140), &hide);
              }},
             {"pen", [this, painter](const Point& cell) { return DrawPenStroke(painter, cell); }, true},
+            // Glyphs are the host's: the test host shows one block a character.
+            {"text", [this, painter](const Point& cell) {
+                 auto text = std::make_shared<DrawObjectText>(&styles, painter, cell + Point(20, 50), &editControls,
+                                                              &viewport, &host);
+                 text->SetText("Pictrix");
+                 return text;
+             }, true},
+            {"image", [painter](const Point& cell) {
+                 return std::make_shared<DrawObjectImage>(MakeStamp(), painter, cell + Point(30, 40));
+             }},
         };
     }
 
@@ -164,6 +196,9 @@ protected:
     Surface picture;
     PictureHideCallback hide;
     MapOptions styles;
+    Testing::RecordingHost host;
+    Viewport viewport{kCell * kColumns, kCell * kRows};
+    EditControlsManager editControls{&viewport};
 };
 
 // The crop object shades everything outside its frame, over the whole

@@ -172,7 +172,10 @@ bool DrawObjectImage::UpdateCursor(const Point& point) {
 bool DrawObjectImage::OnStateChange(int newState) {
     if (newState == Selected) justSelected = true;
     UpdateBounds(newState);
+    // A drag ends with the state it started in; a copy taken in the middle
+    // of one must not follow the pointer once pasted.
     ClearActiveHandle();
+    moving = 0;
     return true;
 }
 

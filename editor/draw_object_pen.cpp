@@ -196,9 +196,9 @@ bool DrawObjectPen::UpdateCursor(const Point& point) {
 
 bool DrawObjectPen::OnStateChange(int newState) {
     if (scaledPoints.empty() && !points.empty()) FreezeBase();
-    // A creation drag that the editor ended must not go on collecting the
-    // moves of the finished stroke.
-    if (state == Creating && dragMode == DragDrawing) dragMode = DragNothing;
+    // A drag that the editor ended (a creation drag, or a copy taken in the
+    // middle of one) must not go on with the moves that follow.
+    dragMode = DragNothing;
     UpdateBounds(newState);
     ClearActiveHandle();
     return true;

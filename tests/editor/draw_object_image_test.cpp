@@ -236,6 +236,21 @@ TEST_F(ImageTest, ArrowKeysMoveAndShiftAloneIsTaken) {
     EXPECT_FALSE(image->OnKeyboardEvent(KeyboardEvent(0, KeyCode::Enter, 0, "")));
 }
 
+TEST_F(ImageTest, AStateChangeEndsADragAndACopyTakenMidDragStaysPut) {
+    auto image = SelectedImage(64, 48, {10, 10});
+    ASSERT_TRUE(image->OnMouseEvent(Mouse(MouseEventType::Press, {30, 30})));
+    auto copy = std::static_pointer_cast<DrawObjectImage>(image->Clone());
+    copy->SetState(DrawObject::Normal);
+    copy->SetState(DrawObject::Selected);
+    image->SetState(DrawObject::Normal);
+    image->SetState(DrawObject::Selected);
+    for (DrawObjectImage* each : {image.get(), copy.get()}) {
+        each->OnMouseEvent(Mouse(MouseEventType::Move, {50, 50}));
+        EXPECT_FALSE(each->IsMoving());
+        EXPECT_EQ(each->GetControlPoints().front(), Point(10, 10));
+    }
+}
+
 TEST_F(ImageTest, PressesBesideTheImageAreNotTaken) {
     auto image = SelectedImage(64, 48, {10, 10});
     EXPECT_FALSE(image->OnMouseEvent(Mouse(MouseEventType::Press, {100, 100})));

@@ -126,6 +126,21 @@ TEST_F(PenTest, FinishingFreezesTheStrokeAndEndsTheCreationDrag) {
     EXPECT_EQ(pen.GetStrokeBox().bottomRight, Point(60, 60));
 }
 
+TEST_F(PenTest, AStateChangeEndsABodyDragAndACopyTakenMidDragStaysPut) {
+    auto pen = Stroke({{20, 20}, {60, 20}, {60, 60}});
+    ASSERT_TRUE(pen->OnMouseEvent(Mouse(MouseEventType::Press, {40, 20})));
+    auto copy = std::static_pointer_cast<DrawObjectPen>(pen->Clone());
+    copy->SetState(DrawObject::Normal);
+    copy->SetState(DrawObject::Selected);
+    pen->SetState(DrawObject::Normal);
+    pen->SetState(DrawObject::Selected);
+    for (DrawObjectPen* each : {pen.get(), copy.get()}) {
+        each->OnMouseEvent(Mouse(MouseEventType::Move, {80, 90}));
+        EXPECT_EQ(each->GetPenDragMode(), DrawObjectPen::DragNothing);
+        EXPECT_EQ(each->GetStartPoint(), Point(20, 20));
+    }
+}
+
 TEST_F(PenTest, TheHitAreaIsTheStrokeAtItsFullWidth) {
     auto loop = Stroke({{20, 20}, {120, 20}, {120, 120}, {20, 120}, {20, 20}}, 10);
     const struct {

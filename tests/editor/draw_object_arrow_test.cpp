@@ -429,3 +429,21 @@ TEST_F(ArrowTest, TheShiftKeySnapsOnlyDuringAHandleDrag) {
 
 }  // namespace
 }  // namespace CairoEditor
+
+namespace CairoEditor {
+namespace {
+
+TEST_F(ArrowTest, ADensityChangeMakesNewHandlesInPlace) {
+    auto arrow = Make({40, 40}, {240, 200});
+    arrow->SetState(DrawObject::Selected);
+    const auto before = arrow->GetCurveMarker();
+    arrow->ClearChanged();
+    arrow->OnDpiChanged();
+    EXPECT_TRUE(arrow->IsChanged());
+    EXPECT_NE(arrow->GetCurveMarker(), before);
+    EXPECT_EQ(arrow->GetCurveMarker()->GetCenter(), arrow->GetCurvePeak());
+    EXPECT_TRUE(arrow->GetEndMarker()->HitTest(arrow->GetEnd()));
+}
+
+}  // namespace
+}  // namespace CairoEditor

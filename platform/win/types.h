@@ -95,6 +95,7 @@ struct RECT {
     LONG bottom = 0;
 };
 
+using LPINT = int*;
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 using LPPOINT = POINT*;

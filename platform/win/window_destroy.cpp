@@ -51,6 +51,8 @@ void DetachFromParent(WindowNode* node) {
 
 namespace platform {
 
+void ForgetScrollBars(HWND window);  // window_scroll.cpp
+
 // WM_NCDESTROY goes to the children first; then the handle is gone. The
 // node itself is released only when the last caller holding it returns.
 void FreeWindowTree(const NodePtr& node) {
@@ -71,6 +73,7 @@ void FreeWindowTree(const NodePtr& node) {
         if (queue->capture == node->handle) queue->capture = nullptr;
     }
     ForgetPaintState(*node);
+    ForgetScrollBars(node->handle);
     if (node->native) {
         CurrentBackend().DestroyNativeWindow(node->native);
         node->native = 0;

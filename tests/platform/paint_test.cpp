@@ -2,6 +2,7 @@
 
 #include "platform/win/gdi.h"
 #include "platform/win/paint.h"
+#include "platform/win/window_scroll.h"
 
 using headless::Describe;
 using headless::HeadlessTest;
@@ -156,6 +157,52 @@ TEST_F(PaintTest, ResizingWithRedrawClassStylesRepaintsTheWholeWindow) {
     const RECT whole{0, 0, 150, 90};
     EXPECT_TRUE(EqualRect(&log_.paints[0].second, &whole));
     EXPECT_EQ(Presented(top, 140, 85), kRedPixel);
+}
+
+TEST_F(PaintTest, ScrollingMovesPixelsAndChildrenAndInvalidatesWhatItUncovers) {
+    HWND top = Painter(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, RECT{0, 0, 100, 100}, kRed);
+    HWND child = Painter(WS_CHILD | WS_VISIBLE, top, RECT{10, 60, 30, 80}, RGB(0, 255, 0));
+    Pump();
+    HDC dc = GetDC(top);
+    HBRUSH blue = CreateSolidBrush(kBlue);
+    const RECT band{0, 0, 100, 10};
+    FillRect(dc, &band, blue);
+    DeleteObject(blue);
+    ReleaseDC(top, dc);
+    RECT uncovered;
+    EXPECT_EQ(ScrollWindowEx(top, 0, 20, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE | SW_SCROLLCHILDREN), 2);
+    const RECT expected{0, 0, 100, 20};
+    EXPECT_TRUE(EqualRect(&uncovered, &expected));
+    RECT invalid;
+    EXPECT_TRUE(GetUpdateRect(top, &invalid, FALSE));
+    EXPECT_TRUE(EqualRect(&invalid, &expected));
+    RECT childRect;
+    GetWindowRect(child, &childRect);
+    EXPECT_EQ(childRect.top, 80);
+    Pump();
+    EXPECT_EQ(Presented(top, 50, 25), kBluePixel) << "the band moved down";
+    EXPECT_EQ(Presented(top, 50, 5), kRedPixel) << "the uncovered part was repainted";
+    EXPECT_EQ(Presented(top, 20, 85), 0xFF00FF00u);
+}
+
+TEST_F(PaintTest, ScrollBarPositionsStayInTheirRange) {
+    HWND top = Painter(WS_OVERLAPPEDWINDOW, nullptr, RECT{0, 0, 100, 100}, kRed);
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = 999;
+    info.nPage = 100;
+    info.nPos = 5000;
+    EXPECT_EQ(SetScrollInfo(top, SB_VERT, &info, TRUE), 900);
+    EXPECT_EQ(SetScrollPos(top, SB_VERT, -5, TRUE), 900);
+    EXPECT_EQ(GetScrollPos(top, SB_VERT), 0);
+    SCROLLINFO read;
+    read.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(top, SB_VERT, &read));
+    EXPECT_EQ(read.nMax, 999);
+    EXPECT_EQ(read.nPage, 100u);
+    DestroyWindow(top);
+    EXPECT_FALSE(GetScrollInfo(top, SB_VERT, &read));
 }
 
 TEST_F(PaintTest, ScreenDeviceContextShowsOtherProgramsWindows) {

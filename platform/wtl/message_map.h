@@ -41,7 +41,7 @@ using ATL::CMessageMap;
 #define BEGIN_MSG_MAP(theClass)                                                                        \
 public:                                                                                                \
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult,    \
-                              DWORD dwMsgMapID = 0) override {                                         \
+                              DWORD dwMsgMapID = 0) {                                                  \
         BOOL bHandled = TRUE;                                                                          \
         (void)hWnd;                                                                                    \
         (void)uMsg;                                                                                    \

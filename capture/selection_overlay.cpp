@@ -1,0 +1,485 @@
+#include "capture/selection_overlay.h"
+
+#include "capture/capture_messages.h"
+#include "capture/screen_grabber.h"
+#include "capture/window_enumeration.h"
+#include "capture/window_guards.h"
+#include "capture/window_rects.h"
+#include "platform/win/clock.h"
+#include "platform/win/cursor.h"
+#include "platform/win/gdi.h"
+#include "platform/win/message.h"
+#include "platform/win/module.h"
+
+#include <cstdlib>
+#include <string>
+
+// Index: construction and set-up; the message map; composing and pushing
+// the layer; area and window mode; the cursor; the modal run.
+
+namespace Screenshot {
+
+namespace {
+
+constexpr std::uint32_t kShadeValue = 0x654E4E4E;  // premultiplied: alpha 101, grey 78
+constexpr std::uint32_t kBaseValue = 0x08070707;   // nearly invisible
+constexpr UINT kEscape = 27;
+constexpr UINT kSpace = 32;
+constexpr DWORD kRecreateDelayMilliseconds = 300;
+
+bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT Normalised(const Selection& s) {
+    return RECT{std::min(s.anchorX, s.currentX), std::min(s.anchorY, s.currentY), std::max(s.anchorX, s.currentX),
+                std::max(s.anchorY, s.currentY)};
+}
+
+BLENDFUNCTION PerPixelBlend() {
+    BLENDFUNCTION blend;
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = 255;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    return blend;
+}
+
+template <typename Function>
+Function LookUpUser32(const char* name) {
+    return reinterpret_cast<Function>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
+}
+
+// Menus and the start menu are grabbed while hovered: they close as soon
+// as the overlay's capture begins.
+bool IsMenuClass(const std::wstring& name) { return name == L"#32768" || name == L"DV2ControlHost"; }
+
+ScreenshotDialog::CreatedObserver createdObserver = nullptr;
+
+}  // namespace
+
+ScreenshotDialog::ScreenshotDialog(bool windowMode, const Picture* frozenScreen, bool immersive)
+    : windowMode_(windowMode),
+      frozenScreen_(frozenScreen && !frozenScreen->IsNull() ? frozenScreen : nullptr),
+      immersive_(immersive),
+      coordinateCursor_(monitors_) {
+    updateLayeredWindowIndirect_ = LookUpUser32<UpdateLayeredWindowIndirectFunction>("UpdateLayeredWindowIndirect");
+    logicalToPhysicalPoint_ = LookUpUser32<PointConversion>("LogicalToPhysicalPointForPerMonitorDPI");
+    physicalToLogicalPoint_ = LookUpUser32<PointConversion>("PhysicalToLogicalPointForPerMonitorDPI");
+    if (IsWindows8OrLater()) notifier_ = MetroModeChangeNotifier::Create();
+}
+
+ScreenshotDialog::~ScreenshotDialog() {
+    if (notifier_) {
+        notifier_->Unadvise();
+        notifier_->SetTarget(nullptr);
+    }
+    UninstallHooks();
+    if (Exists()) DestroyWindow(Window());
+    FreeBuffers();
+}
+
+RECT ScreenshotDialog::SelectionRect() const {
+    return RECT{selection_.anchorX, selection_.anchorY, selection_.currentX, selection_.currentY};
+}
+
+bool ScreenshotDialog::Initialize() {
+    monitors_ = GetMonitorRects();
+    const RECT screen = GetUnionRect(monitors_);
+    // Without a monitor there is nothing to select on.
+    if (IsEmptyArea(screen)) return false;
+    position_ = POINT{screen.left, screen.top};
+    size_ = SIZE{screen.right - screen.left, screen.bottom - screen.top};
+    if (!MakeBuffers()) return false;
+    windowCursor_ = std::make_unique<WindowModeCursor>();
+    if (!windowCursor_->Get()) return false;
+    if (frozenScreen_) {
+        frozenDc_ = std::make_unique<PictureDC>(*frozenScreen_);
+        if (!*frozenDc_) return false;
+    }
+    if (notifier_) notifier_->Advise();
+    initialized_ = true;
+    return true;
+}
+
+bool ScreenshotDialog::MakeBuffers() {
+    FreeBuffers();
+    backBuffer_ = CreateFilledBitmap(0);
+    shadeBitmap_ = CreateFilledBitmap(kShadeValue);
+    baseBitmap_ = CreateFilledBitmap(kBaseValue);
+    if (!backBuffer_ || !shadeBitmap_ || !baseBitmap_) return false;
+    backDc_ = CreateCompatibleDC(nullptr);
+    fillDc_ = CreateCompatibleDC(nullptr);
+    if (!backDc_ || !fillDc_) return false;
+    backOld_ = SelectObject(backDc_, backBuffer_);
+    fillOld_ = SelectObject(fillDc_, baseBitmap_);
+    return true;
+}
+
+HBITMAP ScreenshotDialog::CreateFilledBitmap(std::uint32_t value) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = size_.cx;
+    info.bmiHeader.biHeight = size_.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return bitmap;
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    const std::size_t count = static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy);
+    std::fill(pixels, pixels + count, value);
+    return bitmap;
+}
+
+void ScreenshotDialog::FreeBuffers() {
+    if (fillDc_) {
+        SelectObject(fillDc_, fillOld_);
+        DeleteDC(fillDc_);
+    }
+    if (backDc_) {
+        SelectObject(backDc_, backOld_);
+        DeleteDC(backDc_);
+    }
+    fillDc_ = backDc_ = nullptr;
+    for (HBITMAP* bitmap : {&backBuffer_, &shadeBitmap_, &baseBitmap_}) {
+        if (*bitmap) DeleteObject(*bitmap);
+        *bitmap = nullptr;
+    }
+    dirtyRects_.clear();
+}
+
+// ---- Message map ----
+
+bool ScreenshotDialog::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    result = 0;
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return true;
+    case WM_DESTROY:
+        UninstallHooks();
+        return false;
+    case WM_ACTIVATE:
+        RecomposeAll();
+        UpdateCursor();
+        if (LOWORD(wParam) == WA_INACTIVE && !menuGrabBusy_ && !closing_) Close(kOverlayLostFocus);
+        return true;
+    case WM_KILLFOCUS:
+        if (reinterpret_cast<HWND>(wParam) != window && !menuGrabBusy_ && !closing_) Close(kOverlayLostFocus);
+        return true;
+    case WM_SETFOCUS:
+        return true;
+    case WM_CLOSE:
+        // Closed by the user or the system: a cancel, never a capture of a
+        // half-made selection.
+        Close(kOverlayCancelled);
+        return true;
+    case WM_SETCURSOR:
+        UpdateCursor();
+        result = TRUE;
+        return true;
+    case WM_NCHITTEST:
+        result = HTCLIENT;
+        return true;
+    case WM_MOUSEMOVE:
+        UpdateCursor();
+        UpdateOverlay();
+        return true;
+    case WM_LBUTTONDOWN:
+    case kLeftButtonDownMessage:
+        OnButtonDown();
+        return true;
+    case WM_LBUTTONUP:
+    case kLeftButtonUpMessage:
+        OnLButtonUp();
+        return true;
+    case kRightButtonDownMessage:
+        return true;
+    case WM_RBUTTONUP:
+    case kRightButtonUpMessage:
+    case kFullScreenAppVisibleMessage:
+        Close(kOverlayCancelled);
+        return true;
+    case kWatchedKeyDownMessage:
+        OnKeyDown(static_cast<UINT>(wParam));
+        return true;
+    case kWatchedKeyUpMessage:
+        return true;
+    case kTakeForegroundMessage:
+        SetForegroundWindow(window);
+        return true;
+    case kCancelOverlayMessage:
+        SetForegroundWindow(window);
+        // Marked as closing, so the deactivation that the destruction
+        // brings can't turn the cancel into a focus loss and a new overlay.
+        closing_ = true;
+        result_ = kOverlayCancelled;
+        if (IsWindow(window)) DestroyWindow(window);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ScreenshotDialog::Close(int code) {
+    if (closing_) return;
+    closing_ = true;
+    result_ = code;
+    if (Exists()) DestroyWindow(Window());
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void ScreenshotDialog::OnCreate() {
+    closing_ = false;
+    if (!initialized_ && !Initialize()) {
+        Close(kOverlayFailed);
+        return;
+    }
+    RecomposeAll();
+    BuildWindowRectMap(windowMap_, Window());
+    if (notifier_) notifier_->SetTarget(Window());
+    InstallHooks();
+    if (createdObserver) createdObserver(Window());
+}
+
+void ScreenshotDialog::SetCreatedObserver(CreatedObserver observer) { createdObserver = observer; }
+
+void ScreenshotDialog::InstallHooks() {
+    keyboardHook_.AddKey(kEscape);
+    keyboardHook_.AddKey(kSpace);
+    keyboardHook_.SetTarget(Window());
+    keyboardHook_.SetSwallow(true);
+    if (!KeyboardHook::Active()) (void)keyboardHook_.Install();
+    mouseHook_.SetTarget(Window());
+    mouseHook_.SetSwallow(true);
+    if (!MouseHook::Active()) (void)mouseHook_.Install();
+}
+
+void ScreenshotDialog::UninstallHooks() {
+    keyboardHook_.Uninstall();
+    mouseHook_.Uninstall();
+}
+
+void ScreenshotDialog::OnButtonDown() {
+    dragging_ = true;
+    UpdateCursor();
+    const POINT p = CursorInClient();
+    selection_ = Selection{p.x, p.y, p.x, p.y};
+    UpdateOverlay();
+}
+
+void ScreenshotDialog::OnLButtonUp() {
+    // A release without a press (the press went to another window before
+    // the overlay showed) selects nothing.
+    if (!dragging_) return;
+    UpdateCursor();
+    UpdateOverlay();
+    if (!windowMode_) {
+        const POINT p = CursorInClient();
+        selection_.currentX = p.x;
+        selection_.currentY = p.y;
+        const RECT r = Normalised(selection_);
+        selection_ = Selection{r.left, r.top, r.right, r.bottom};
+    } else if (!hoveredWindow_) {
+        dragging_ = false;
+        return;
+    }
+    // Before closing: the messages of the window's destruction must not
+    // move the finished selection.
+    dragging_ = false;
+    Close(kOverlaySelected);
+}
+
+void ScreenshotDialog::OnKeyDown(UINT key) {
+    if (key == kEscape) {
+        Close(kOverlayCancelled);
+        return;
+    }
+    if (key != kSpace || immersive_) return;
+    windowMode_ = !windowMode_;
+    lastHole_ = RECT{0, 0, 0, 0};
+    RecomposeAll();
+    UpdateCursor();
+}
+
+// ---- Composing and pushing ----
+
+void ScreenshotDialog::RecomposeAll() {
+    if (!initialized_) return;
+    ComposeLayer(RECT{0, 0, size_.cx, size_.cy}, nullptr);
+    UpdateOverlay();
+}
+
+// `fill` null composes with the base bitmap.
+void ScreenshotDialog::ComposeLayer(const RECT& rect, HDC fill) {
+    RECT cut;
+    const RECT whole{0, 0, size_.cx, size_.cy};
+    if (!IntersectRect(&cut, &rect, &whole)) return;
+    SelectObject(fillDc_, fill ? shadeBitmap_ : baseBitmap_);
+    const int width = cut.right - cut.left;
+    const int height = cut.bottom - cut.top;
+    if (frozenDc_) {
+        BitBlt(backDc_, cut.left, cut.top, width, height, frozenDc_->Get(), cut.left, cut.top, SRCCOPY);
+        AlphaBlend(backDc_, cut.left, cut.top, width, height, fillDc_, 0, 0, width, height, PerPixelBlend());
+    } else {
+        BitBlt(backDc_, cut.left, cut.top, width, height, fillDc_, 0, 0, SRCCOPY);
+    }
+    dirtyRects_.push_back(cut);
+}
+
+void ScreenshotDialog::UpdateOverlay() {
+    if (!initialized_ || !Exists() || closing_) return;
+    if (windowMode_) {
+        DrawWindowMode();
+    } else {
+        DrawAreaMode();
+    }
+    PushDirtyRects();
+    if (!raisedOnce_ && frozenScreen_) {
+        PostMessageW(Window(), kTakeForegroundMessage, 0, 0);
+        raisedOnce_ = true;
+    }
+}
+
+void ScreenshotDialog::PushDirtyRects() {
+    const BLENDFUNCTION blend = PerPixelBlend();
+    const POINT source{0, 0};
+    if (updateLayeredWindowIndirect_) {
+        for (const RECT& dirty : dirtyRects_) {
+            UPDATELAYEREDWINDOWINFO info;
+            info.pptDst = &position_;
+            info.psize = &size_;
+            info.hdcSrc = backDc_;
+            info.pptSrc = &source;
+            info.pblend = &blend;
+            info.dwFlags = ULW_ALPHA;
+            info.prcDirty = &dirty;
+            updateLayeredWindowIndirect_(Window(), &info);
+        }
+    } else {
+        UpdateLayeredWindow(Window(), nullptr, &position_, &size_, backDc_, &source, 0, &blend, ULW_ALPHA);
+    }
+    dirtyRects_.clear();
+}
+
+// ---- Area mode ----
+
+void ScreenshotDialog::DrawAreaMode() {
+    const POINT p = CursorInClient();
+    if (dragging_) {
+        selection_.currentX = p.x;
+        selection_.currentY = p.y;
+    }
+    const RECT q = Normalised(selection_);
+    if (IsEmptyArea(lastHole_)) {
+        lastHole_ = q;
+        ComposeLayer(q, fillDc_);
+        return;
+    }
+    const ScreenRectangle now = ScreenRectangle::FromRect(q);
+    const ScreenRectangle before = ScreenRectangle::FromRect(lastHole_);
+    std::vector<ScreenRectangle> added;
+    std::vector<ScreenRectangle> removed;
+    ScreenRectangle overlap;
+    now.Subtract(before, added, overlap);
+    before.Subtract(now, removed, overlap);
+    lastHole_ = q;
+    for (const ScreenRectangle& piece : added) ComposeLayer(piece.ToRect(), fillDc_);
+    for (const ScreenRectangle& piece : removed) ComposeLayer(piece.ToRect(), nullptr);
+}
+
+// ---- Window mode ----
+
+void ScreenshotDialog::DrawWindowMode() {
+    ComposeLayer(RECT{0, 0, size_.cx, size_.cy}, nullptr);
+    POINT pt{0, 0};
+    GetCursorPos(&pt);
+    if (!dragging_) {
+        BuildWindowRectMap(windowMap_, Window());
+        for (const auto& [window, pieces] : windowMap_) {
+            bool found = false;
+            for (const ScreenRectangle& piece : pieces) found = found || piece.Contains(pt.x, pt.y);
+            if (!found) continue;
+            hoveredWindow_ = window;
+            highlightPieces_ = pieces;
+            break;
+        }
+    }
+    GrabHoveredMenu();
+    for (const ScreenRectangle& piece : highlightPieces_) {
+        POINT corners[2] = {{piece.GetX(), piece.GetY()}, {piece.Right(), piece.Bottom()}};
+        for (POINT& corner : corners) {
+            if (physicalToLogicalPoint_) physicalToLogicalPoint_(Window(), &corner);
+            ScreenToClient(Window(), &corner);
+        }
+        ComposeLayer(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}, fillDc_);
+    }
+}
+
+void ScreenshotDialog::GrabHoveredMenu() {
+    wchar_t className[1024] = {};
+    if (!hoveredWindow_ || GetClassNameW(hoveredWindow_, className, 1024) <= 0) return;
+    if (!IsMenuClass(className)) {
+        menuGrabbed_ = false;
+        return;
+    }
+    menuGrabbed_ = true;
+    if (hoveredWindow_ == lastMenuWindow_) return;
+    menuGrabBusy_ = true;
+    RECT r{0, 0, 0, 0};
+    GetVisibleWindowRect(hoveredWindow_, r);
+    menuInfo_ = CapturePlacement{};
+    menuInfo_.imageInfo = ImageInfo{r.left, r.top, 0, 0, r.right - r.left, r.bottom - r.top};
+    {
+        // The overlay must not be in its own grab; it shows again on every way out.
+        HiddenWindowGuard hidden(Window());
+        ScreenGrabber grabber(menuImage_, GetMonitorRects());
+        (void)grabber.GrabWindowRect(hoveredWindow_);
+    }
+    menuGrabBusy_ = false;
+    lastMenuWindow_ = hoveredWindow_;
+}
+
+// ---- Cursor ----
+
+POINT ScreenshotDialog::CursorInClient() const {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    if (Exists()) ScreenToClient(Window(), &p);
+    return p;
+}
+
+void ScreenshotDialog::UpdateCursor() {
+    if (windowMode_) {
+        if (windowCursor_) SetCursor(windowCursor_->Get());
+        return;
+    }
+    POINT pt{0, 0};
+    GetCursorPos(&pt);
+    if (logicalToPhysicalPoint_ && Exists()) logicalToPhysicalPoint_(Window(), &pt);
+    coordinateCursor_.Update(pt.x, pt.y, std::abs(selection_.currentX - selection_.anchorX),
+                             std::abs(selection_.currentY - selection_.anchorY), dragging_);
+    if (coordinateCursor_.Cursor()) SetCursor(coordinateCursor_.Cursor());
+}
+
+// ---- The modal run ----
+
+int ScreenshotDialog::RunModal() {
+    for (;;) {
+        closing_ = false;
+        if (!Exists()) {
+            const RECT screen = GetUnionRect(GetMonitorRects());
+            Create(IsEmptyArea(screen) ? RECT{0, 0, 1, 1} : screen);
+        }
+        if (Exists()) {
+            if (!IsWindowVisible(Window())) ShowWindow(Window(), SW_SHOWNOACTIVATE);
+            RunHudModalLoop(Window());
+        }
+        const int r = result_;
+        if (r == kOverlayLostFocus) Sleep(kRecreateDelayMilliseconds);
+        if (notifier_ && notifier_->IsImmersiveUiVisible()) return r == kOverlayLostFocus ? kOverlayCancelled : r;
+        if (r != kOverlayLostFocus) return r;
+        result_ = kOverlayClosed;
+    }
+}
+
+}  // namespace Screenshot

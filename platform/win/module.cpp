@@ -31,11 +31,13 @@ FARPROC AsProc(Function* function) {
 // that other files may add exports while the program starts.
 struct Modules {
     std::mutex mutex;
-    std::array<Module, 4> all{{
+    std::array<Module, 6> all{{
         {L"", {}},
         {L"kernel32", {{"IsWow64Process", AsProc(&IsWow64Process)}}},
         {L"shell32", {{"SHGetKnownFolderPath", AsProc(&SHGetKnownFolderPath)}}},
         {L"user32", {}},
+        {L"dwmapi", {}},
+        {L"shcore", {}},
     }};
 };
 

@@ -2,9 +2,9 @@
 
 // Modules. The program's own module stands for the running executable;
 // the system libraries that the program looks functions up in
-// ("kernel32.dll", "shell32.dll", "user32.dll", names compared without
-// regard to case, with or without ".dll") are built in and export what this
-// layer provides. Any other library fails to load with ERROR_MOD_NOT_FOUND.
+// ("kernel32.dll", "shell32.dll", "user32.dll", "dwmapi.dll", "shcore.dll",
+// names compared without regard to case, with or without ".dll") are built
+// in and export what this layer provides. Any other library fails to load with ERROR_MOD_NOT_FOUND.
 
 #include "platform/win/types.h"
 

@@ -25,7 +25,6 @@ bool RegisterWindowLayerExports() {
     AddModuleExport(L"user32", "PhysicalToLogicalPointForPerMonitorDPI", AsProc(&PhysicalToLogicalPointForPerMonitorDPI));
     AddModuleExport(L"user32", "UpdateLayeredWindowIndirect", AsProc(&UpdateLayeredWindowIndirect));
     AddModuleExport(L"user32", "GetDpiForWindow", AsProc(&GetDpiForWindow));
-    // Not built-in libraries yet: these wait until the module table has them.
     AddModuleExport(L"dwmapi", "DwmGetWindowAttribute", AsProc(&DwmGetWindowAttribute));
     AddModuleExport(L"shcore", "GetDpiForMonitor", AsProc(&GetDpiForMonitor));
     return true;

@@ -128,6 +128,8 @@ HWND CreateDialogWindow(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND
         return nullptr;
     }
     if (!EnsureDialogClass()) return nullptr;
+    // A dialog is owned by a top-level window, also when a child is named.
+    if (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetAncestor(owner, GA_ROOT);
     DialogCreation creation;
     creation.procedure = procedure;
     creation.state = MakeState(*dialogTemplate, modal);

@@ -1,6 +1,8 @@
 #include "platform/wtl/dialog_resources.h"
 
 #include "platform/win/error.h"
+#include "platform/win/resource.h"
+#include "platform/wtl/dialog_resource_parser.h"
 
 #include <map>
 #include <memory>
@@ -28,6 +30,18 @@ LPCDLGTEMPLATEW FindByName(LPCWSTR name) {
     return FindDialogResource(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
 }
 
+// A registered template first, else the module's packed RT_DIALOG resource.
+std::optional<DLGTEMPLATE> LoadTemplate(HINSTANCE instance, LPCWSTR name) {
+    if (LPCDLGTEMPLATEW registered = FindByName(name)) return *registered;
+    HRSRC found = FindResourceW(instance, name, RT_DIALOG);
+    if (!found) return std::nullopt;
+    HGLOBAL data = LoadResource(instance, found);
+    auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
+    DWORD size = SizeofResource(instance, found);
+    if (!bytes || size == 0) return std::nullopt;
+    return ParseDialogResource(std::span<const std::uint8_t>(bytes, size));
+}
+
 }  // namespace
 
 void RegisterDialogResource(WORD id, DLGTEMPLATE dialogTemplate) {
@@ -48,19 +62,19 @@ LPCDLGTEMPLATEW FindDialogResource(WORD id) {
 }  // namespace platform
 
 INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam) {
-    LPCDLGTEMPLATEW found = platform::FindByName(templateName);
+    auto found = platform::LoadTemplate(instance, templateName);
     if (!found) {
         SetLastError(platform::kResourceNameNotFound);
         return -1;
     }
-    return DialogBoxIndirectParamW(instance, found, owner, procedure, initParam);
+    return DialogBoxIndirectParamW(instance, &*found, owner, procedure, initParam);
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DLGPROC procedure, LPARAM initParam) {
-    LPCDLGTEMPLATEW found = platform::FindByName(templateName);
+    auto found = platform::LoadTemplate(instance, templateName);
     if (!found) {
         SetLastError(platform::kResourceNameNotFound);
         return nullptr;
     }
-    return CreateDialogIndirectParamW(instance, found, owner, procedure, initParam);
+    return CreateDialogIndirectParamW(instance, &*found, owner, procedure, initParam);
 }

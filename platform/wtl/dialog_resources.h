@@ -1,7 +1,7 @@
 #pragma once
 
-// Dialog resources by id. The program's dialog resources are templates
-// registered here at start (a resource id maps to one template);
+// Dialog resources by id: templates registered here (a resource id maps
+// to one template), else the packed RT_DIALOG resources of the module;
 // DialogBoxParamW and CreateDialogParamW find them by id.
 
 #include "platform/wtl/dialog_manager.h"

@@ -32,6 +32,7 @@ struct DLGITEMTEMPLATE {
     DWORD id = 0;
     std::wstring windowClass;  // "BUTTON", "EDIT", "STATIC" or a registered class
     std::wstring title;
+    WORD titleOrdinal = 0;  // a resource id in place of the title (a static's picture)
 };
 
 struct DLGTEMPLATE {

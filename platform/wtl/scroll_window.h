@@ -7,41 +7,20 @@
 // and paints through T::DoPaint(HDC) with the device context's viewport
 // origin moved by the offset, so DoPaint draws in content coordinates.
 //
-// Our windows have no scroll bars in their frame; the state lives here.
+// The window's scroll bars carry the same state (range, page, position),
+// and scrolling moves the window's pixels with ScrollWindowEx.
 
 #include "platform/win/gdi_dc.h"
 #include "platform/win/paint.h"
+#include "platform/win/window_scroll.h"
 #include "platform/wtl/window_impl.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-constexpr int SB_HORZ = 0;
-constexpr int SB_VERT = 1;
-constexpr int SB_LINEUP = 0;
-constexpr int SB_LINELEFT = 0;
-constexpr int SB_LINEDOWN = 1;
-constexpr int SB_LINERIGHT = 1;
-constexpr int SB_PAGEUP = 2;
-constexpr int SB_PAGELEFT = 2;
-constexpr int SB_PAGEDOWN = 3;
-constexpr int SB_PAGERIGHT = 3;
-constexpr int SB_THUMBPOSITION = 4;
-constexpr int SB_THUMBTRACK = 5;
-constexpr int SB_TOP = 6;
-constexpr int SB_LEFT = 6;
-constexpr int SB_BOTTOM = 7;
-constexpr int SB_RIGHT = 7;
-constexpr int SB_ENDSCROLL = 8;
-
 // Scroll extended styles.
 constexpr DWORD SCRL_SCROLLCHILDREN = 0x00000001;
 constexpr DWORD SCRL_ERASEBACKGROUND = 0x00000002;
-
-namespace platform {
-// Moves the window's children by (dx, dy) and invalidates its client area.
-void ScrollClientArea(HWND window, int dx, int dy, bool moveChildren, bool erase);
-}  // namespace platform
 
 namespace WTL {
 
@@ -72,6 +51,7 @@ public:
         SetScrollPage(0, 0);
         POINT target = resetOffset ? POINT{0, 0} : m_ptOffset;
         MoveTo(target, redraw);
+        UpdateBars(redraw);
         if (redraw) Self().Invalidate();
     }
     void SetScrollSize(SIZE size, BOOL redraw = TRUE, bool resetOffset = true) {
@@ -133,6 +113,7 @@ public:
     LRESULT OnSize(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
         m_sizeClient = SIZE{LOWORD(lParam), HIWORD(lParam)};
         MoveTo(m_ptOffset, TRUE);
+        UpdateBars(TRUE);
         handled = FALSE;
         return 1;
     }
@@ -167,7 +148,7 @@ public:
             case SB_PAGEUP: target = current - page; break;
             case SB_PAGEDOWN: target = current + page; break;
             case SB_THUMBPOSITION:
-            case SB_THUMBTRACK: target = thumb; break;
+            case SB_THUMBTRACK: target = TrackPosition(bar, thumb); break;
             case SB_TOP: target = 0; break;
             case SB_BOTTOM: target = Room(bar); break;
             default: return;
@@ -195,8 +176,40 @@ private:
         HWND window = Self().m_hWnd;
         if (!window) return;
         bool moveChildren = (m_dwExtendedStyle & SCRL_SCROLLCHILDREN) != 0;
-        if (redraw || moveChildren)
-            platform::ScrollClientArea(window, dx, dy, moveChildren, (m_dwExtendedStyle & SCRL_ERASEBACKGROUND) != 0);
+        UINT flags = (redraw ? SW_INVALIDATE : 0) | (moveChildren ? SW_SCROLLCHILDREN : 0) |
+                     ((m_dwExtendedStyle & SCRL_ERASEBACKGROUND) ? SW_ERASE : 0);
+        if (flags != 0) ::ScrollWindowEx(window, dx, dy, nullptr, nullptr, nullptr, nullptr, flags);
+        SetBarPosition(SB_HORZ, m_ptOffset.x, redraw);
+        SetBarPosition(SB_VERT, m_ptOffset.y, redraw);
+    }
+
+    void SetBarPosition(int bar, int position, BOOL redraw) {
+        SCROLLINFO info;
+        info.fMask = SIF_POS;
+        info.nPos = position;
+        ::SetScrollInfo(Self().m_hWnd, bar, &info, redraw);
+    }
+
+    void UpdateBars(BOOL redraw) {
+        HWND window = Self().m_hWnd;
+        if (!window) return;
+        for (int bar : {SB_HORZ, SB_VERT}) {
+            SCROLLINFO info;
+            info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+            info.nMin = 0;
+            info.nMax = std::max(0, static_cast<int>(bar == SB_HORZ ? m_sizeAll.cx : m_sizeAll.cy) - 1);
+            info.nPage = static_cast<UINT>(std::max(0L, static_cast<long>(bar == SB_HORZ ? m_sizeClient.cx : m_sizeClient.cy)));
+            info.nPos = bar == SB_HORZ ? m_ptOffset.x : m_ptOffset.y;
+            ::SetScrollInfo(window, bar, &info, redraw);
+        }
+    }
+
+    // The bar's 32-bit track position when it has one; the message carries 16 bits.
+    int TrackPosition(int bar, int thumb) {
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        if (Self().m_hWnd && ::GetScrollInfo(Self().m_hWnd, bar, &info) && info.nTrackPos != 0) return info.nTrackPos;
+        return thumb;
     }
 };
 

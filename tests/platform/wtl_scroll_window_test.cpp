@@ -72,6 +72,13 @@ TEST_F(WtlScrollWindowTest, OffsetsStayInsideTheContent) {
         EXPECT_EQ(Offset().x, c.expected.x);
         EXPECT_EQ(Offset().y, c.expected.y);
     }
+    // The window's vertical bar carries the same state.
+    SCROLLINFO bar;
+    bar.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(canvas_, SB_VERT, &bar));
+    EXPECT_EQ(bar.nMax, 499);
+    EXPECT_EQ(bar.nPage, 80u);
+    EXPECT_EQ(bar.nPos, 420);
     // A smaller size keeps the offset when asked, clamped to the new range.
     canvas_.SetScrollSize(300, 200, TRUE, false);
     EXPECT_EQ(Offset().x, 200);

@@ -99,9 +99,12 @@ public:
         return msg ? DefWindowProc(msg->message, msg->wParam, msg->lParam) : 0;
     }
 
-    // Puts this object in front of an existing window's procedure.
+    // Puts this object in front of an existing window's procedure. A window
+    // that another object already stands behind is refused: the objects are
+    // found through one property, so a second one would be taken for the first.
     BOOL SubclassWindow(HWND window) {
         if (this->m_hWnd || !::IsWindow(window)) return FALSE;
+        if (::GetPropW(window, platform::kWindowObjectProperty)) return FALSE;
         auto previous = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetWindowProc())));
         if (!previous) return FALSE;

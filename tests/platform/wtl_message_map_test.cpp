@@ -256,6 +256,8 @@ TEST_F(WtlMessageMapTest, SubclassingPutsTheObjectInFrontAndUnsubclassingRestore
     Subclasser subclasser;
     ASSERT_TRUE(subclasser.SubclassWindow(window));
     EXPECT_FALSE(subclasser.SubclassWindow(window));  // already holds one
+    Subclasser second;
+    EXPECT_FALSE(second.SubclassWindow(window));  // another object stands behind it
     EXPECT_EQ(SendMessageW(window, kPing, 0, 0), 77);
     EXPECT_EQ(subclasser.pings, 1);
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/errno_map.h"
 #include "platform/win/error.h"
+#include "platform/win/named_pipe.h"
 #include "platform/win/text.h"
 
 #include <cerrno>
@@ -255,6 +256,7 @@ using namespace platform;
 HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {
     if (!ValidPath(path)) return INVALID_HANDLE_VALUE;
+    if (IsNamedPipeName(path)) return OpenNamedPipeClient(path);
     if (!ValidDisposition(disposition)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -282,6 +284,7 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, DWORD* read, LPOVERLAPPED overlapped) {
+    if (IsNamedPipeHandle(file)) return ReadNamedPipe(file, buffer, size, read, overlapped);
     if (read) *read = 0;
     const int fd = FileDescriptorOf(file);
     if (fd < 0) return FALSE;
@@ -303,6 +306,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD size, DWORD* read, LPOVERLAPPED 
 }
 
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD size, DWORD* written, LPOVERLAPPED overlapped) {
+    if (IsNamedPipeHandle(file)) return WriteNamedPipe(file, buffer, size, written, overlapped);
     if (written) *written = 0;
     const int fd = FileDescriptorOf(file);
     if (fd < 0) return FALSE;

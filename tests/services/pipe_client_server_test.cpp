@@ -1,0 +1,153 @@
+#include "platform/win/clock.h"
+#include "platform/win/named_pipe.h"
+#include "platform/win/synch.h"
+#include "services/control_pipe_client.h"
+#include "services/control_pipe_messages.h"
+#include "services/pipe_server.h"
+#include "services/windows_helpers.h"
+#include "support/temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Answers the control-pipe requests the way a storage client might.
+class TestServer : public Pipes::ServerPipe {
+public:
+    TestServer() { started.Create(true, false); }
+    ~TestServer() override { StopAndJoin(); }
+
+    bool ParseRequest(const std::uint8_t* data, std::uint32_t size, std::shared_ptr<void>& request) override {
+        auto message = std::make_shared<ControlPipe::MessageWithPath>();
+        if (!message->Read(data, size) || message->id == ControlPipe::kShareSyncId) return false;
+        std::lock_guard<std::mutex> lock(seenLock);
+        seen.push_back(message->id);
+        request = message;
+        return true;
+    }
+
+    bool HandleRequest(std::uint8_t* buffer, std::uint32_t* size, const std::shared_ptr<void>& request) override {
+        const auto& message = *static_cast<const ControlPipe::MessageWithPath*>(request.get());
+        if (message.id == ControlPipe::kGetPublicLinkId) {
+            ControlPipe::GetPublicLinkRequest asked;
+            ControlPipe::GetPublicLinkResponse answer;
+            std::uint32_t unused = *size;
+            ControlPipe::MessageWithPath copy = message;
+            if (!copy.Write(buffer, &unused) || !asked.Read(buffer, unused)) return false;
+            answer.link = L"https://example.invalid/" + asked.path;
+            return answer.Write(buffer, size);
+        }
+        if (message.id == ControlPipe::kStoreScreenshotId) {
+            ControlPipe::StoreScreenshotResponse answer;
+            answer.ok = true;
+            return answer.Write(buffer, size);
+        }
+        ControlPipe::MessageWithPath answer(message.id, message.id == 0x9024 ? L"0" : L"echo " + message.text);
+        return answer.Write(buffer, size);
+    }
+
+    std::wstring GetPipeName() override { return ControlPipe::GetControlPipeName(); }
+    void OnStarted() override { started.Set(); }
+
+    Event started;
+    std::mutex seenLock;
+    std::vector<std::uint32_t> seen;
+};
+
+class PipeClientServerTest : public ::testing::Test {
+protected:
+    void StartServer() {
+        ASSERT_TRUE(server_.Start());
+        ASSERT_FALSE(server_.started.Wait(INFINITE));
+    }
+
+    testing_support::TempHome home_;
+    platform::ScopedVirtualClock clock_;
+    TestServer server_;
+};
+
+TEST_F(PipeClientServerTest, WithoutServerEveryOperationGivesItsDefault) {
+    ControlPipe::Client client;
+    EXPECT_FALSE(client.Command9001());
+    EXPECT_FALSE(client.Command900B(L"/p"));
+    EXPECT_EQ(client.ShareSync(L"/p"), L"");
+    EXPECT_EQ(client.UnshareSync(L"/p"), 2);
+    EXPECT_EQ(client.GetPublicLink(L"/p"), L"");
+    EXPECT_EQ(client.Query901A(), L"");
+    EXPECT_FALSE(client.StoreScreenshot(L"/p", true, true));
+    EXPECT_TRUE(client.Query9024());
+    EXPECT_TRUE(client.Query9026());
+}
+
+TEST_F(PipeClientServerTest, ClientAndServerExchangeMessages) {
+    StartServer();
+    ControlPipe::Client client;
+    EXPECT_TRUE(client.Command9001());
+    EXPECT_TRUE(client.Command9004(L"/home/u/a.png"));
+    EXPECT_EQ(client.Query901A(), L"echo ");
+    EXPECT_EQ(client.GetPublicLink(L"shot \u0416.png"), L"https://example.invalid/shot \u0416.png");
+    EXPECT_TRUE(client.StoreScreenshot(L"/home/u/a.png", true, false, true));
+    EXPECT_FALSE(client.Query9024());  // the server answers 0
+    client.Command900D(-7);
+    server_.Stop();
+    const std::vector<std::uint32_t> expected = {0x9001, 0x9004, 0x901A, 0x9019, 0x901B, 0x9024, 0x900D};
+    EXPECT_EQ(server_.seen, expected);
+}
+
+TEST_F(PipeClientServerTest, RefusedRequestIsAnsweredWithOneZeroByte) {
+    StartServer();
+    ControlPipe::Client client;
+    EXPECT_EQ(client.ShareSync(L"/p"), L"");  // the zero byte is no frame
+    EXPECT_TRUE(client.Command9002());         // the server still serves
+}
+
+TEST_F(PipeClientServerTest, ManyClientsAtOnceAreAllServed) {
+    StartServer();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 12; ++i) {
+        clients.emplace_back([&answered, i] {
+            ControlPipe::Client client;
+            for (int round = 0; round < 5; ++round) {
+                if (client.Query901A() == L"echo ") ++answered;
+            }
+            (void)i;
+        });
+    }
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(answered.load(), 60);
+}
+
+TEST_F(PipeClientServerTest, ControlPipeNameHoldsTheLogonSid) {
+    const std::wstring sid = GetLogonSidString();
+    ASSERT_FALSE(sid.empty());
+    EXPECT_EQ(ControlPipe::GetControlPipeName(),
+              L"\\\\.\\pipe\\" + sid + L"{22BC608A-9DE2-4E6E-AF46-9E23CFD8691D}");
+}
+
+TEST_F(PipeClientServerTest, SocketsLiveInAPrivateFolder) {
+    StartServer();
+    const auto socket = platform::NamedPipeSocketPath(ControlPipe::GetControlPipeName());
+    ASSERT_TRUE(socket);
+    EXPECT_TRUE(std::filesystem::is_socket(*socket));
+    const auto permissions = std::filesystem::status(socket->parent_path()).permissions();
+    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    server_.Stop();
+    EXPECT_FALSE(std::filesystem::exists(*socket));
+}
+
+TEST_F(PipeClientServerTest, NinthInstanceIsRefused) {
+    StartServer();
+    const std::wstring name = ControlPipe::GetControlPipeName();
+    // The eight instances are all taken.
+    HANDLE ninth = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 8, 8192, 8192, 0, nullptr);
+    EXPECT_EQ(ninth, INVALID_HANDLE_VALUE);
+}
+
+}  // namespace

@@ -34,7 +34,11 @@ bool KeepsBusy(UINT message) {
     return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE || message == WM_PAINT || message == 0x118;
 }
 
+HudWindow::CreatedObserver createdObserver = nullptr;
+
 }  // namespace
+
+void HudWindow::SetCreatedObserver(CreatedObserver observer) { createdObserver = observer; }
 
 void RunHudModalLoop(HWND window) {
     bool idle = false;
@@ -79,7 +83,10 @@ LRESULT HudWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
     auto* self = reinterpret_cast<HudWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     LRESULT result = 0;
-    if (self && self->ProcessWindowMessage(window, message, wParam, lParam, result)) return result;
+    if (self && self->ProcessWindowMessage(window, message, wParam, lParam, result)) {
+        if (message == WM_CREATE && createdObserver && IsWindow(window)) createdObserver(window);
+        return result;
+    }
     if (message == WM_NCDESTROY && self) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         if (self->window_ == window) self->window_ = nullptr;

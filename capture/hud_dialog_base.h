@@ -28,6 +28,11 @@ public:
     virtual bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
 
     HWND Window() const { return window_; }
+
+    // Told of every HUD window once it has handled its creation (tests
+    // script input through it).
+    using CreatedObserver = void (*)(HWND window);
+    static void SetCreatedObserver(CreatedObserver observer);
     bool Exists() const { return window_ && IsWindow(window_); }
 
 protected:

@@ -51,8 +51,6 @@ Function LookUpUser32(const char* name) {
 // as the overlay's capture begins.
 bool IsMenuClass(const std::wstring& name) { return name == L"#32768" || name == L"DV2ControlHost"; }
 
-ScreenshotDialog::CreatedObserver createdObserver = nullptr;
-
 }  // namespace
 
 ScreenshotDialog::ScreenshotDialog(bool windowMode, const Picture* frozenScreen, bool immersive)
@@ -238,10 +236,7 @@ void ScreenshotDialog::OnCreate() {
     BuildWindowRectMap(windowMap_, Window());
     if (notifier_) notifier_->SetTarget(Window());
     InstallHooks();
-    if (createdObserver) createdObserver(Window());
 }
-
-void ScreenshotDialog::SetCreatedObserver(CreatedObserver observer) { createdObserver = observer; }
 
 void ScreenshotDialog::InstallHooks() {
     keyboardHook_.AddKey(kEscape);

@@ -55,11 +55,6 @@ public:
     static const wchar_t* ClassName() { return L"PictrixSelectionOverlay"; }
 
     int RunModal();
-
-    // Told of every overlay window once it is set up (tests script input
-    // through it).
-    using CreatedObserver = void (*)(HWND overlay);
-    static void SetCreatedObserver(CreatedObserver observer);
     bool ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     bool WindowMode() const { return windowMode_; }

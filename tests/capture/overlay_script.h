@@ -1,7 +1,7 @@
 #pragma once
 
-// Plays a list of steps (input a user gives) while a selection overlay
-// runs its own modal loop: each step runs on a timer of the overlay 10 ms
+// Plays a list of steps (input a user gives) while a selection overlay or
+// a countdown runs its own modal loop: each step runs on a timer of the overlay 10 ms
 // after the one before, so that the overlay has handled one step's input
 // before the next comes. A new overlay window (after a focus loss) goes on
 // with the steps that are left.
@@ -48,11 +48,11 @@ inline void Play(std::vector<std::function<void(HWND)>> steps) {
     Steps() = std::move(steps);
     Next() = 0;
     Overlays().clear();
-    Screenshot::ScreenshotDialog::SetCreatedObserver(Created);
+    Screenshot::HudWindow::SetCreatedObserver(Created);
 }
 
 inline void Clear() {
-    Screenshot::ScreenshotDialog::SetCreatedObserver(nullptr);
+    Screenshot::HudWindow::SetCreatedObserver(nullptr);
     Steps().clear();
     Next() = 0;
     Overlays().clear();

@@ -2,6 +2,7 @@
 
 #include "platform/win/cursor_object.h"
 #include "platform/win/error.h"
+#include "platform/win/icon_resource.h"
 #include "platform/win/window.h"
 
 #include <map>
@@ -107,7 +108,11 @@ void SetCursorWindow(NativeWindowId window) {
 
 using namespace platform;
 
-HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    // The program's own cursors come first; a name it lacks may still be a system cursor.
+    if (instance && platform::IsIntegerName(name)) {
+        if (HCURSOR own = platform::LoadResourceCursor(instance, name)) return own;
+    }
     if (!platform::IsIntegerName(name)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;

@@ -34,9 +34,9 @@ struct ICONINFO {
 };
 using PICONINFO = ICONINFO*;
 
-// System cursors need no module (null); a module and a name look in the
-// program's resources, which hold no cursors: null with
-// ERROR_RESOURCE_NAME_NOT_FOUND.
+// System cursors need no module (null); with a module the program's
+// CURSOR resources come first (icon_resource.h), then the system cursor of
+// that id. Null with ERROR_RESOURCE_NAME_NOT_FOUND when neither exists.
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Monochrome cursor from AND and XOR masks, one bit per pixel, rows
 // padded to 16 bits, as Windows takes them.

@@ -13,6 +13,8 @@ struct GUID {
     BYTE Data4[8] = {};
 };
 
+inline constexpr GUID GUID_NULL{};
+
 using IID = GUID;
 using CLSID = GUID;
 using REFGUID = const GUID&;

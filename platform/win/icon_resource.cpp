@@ -63,19 +63,21 @@ struct Size {
     int height;
 };
 
-// 0 takes the picture's own side; the decoder is asked for a square when
-// only one side is given.
-Size RequestedSize(UINT type, int cx, int cy, UINT flags) {
+// LR_DEFAULTSIZE turns a side of 0 into the system size; a 0 left over
+// takes the picture's own side.
+Size ResolvedSize(UINT type, int cx, int cy, UINT flags) {
     if (flags & LR_DEFAULTSIZE) {
         if (cx == 0) cx = GetSystemMetrics(type == IMAGE_CURSOR ? SM_CXCURSOR : SM_CXICON);
         if (cy == 0) cy = GetSystemMetrics(type == IMAGE_CURSOR ? SM_CYCURSOR : SM_CYICON);
     }
-    return {cx ? cx : cy, cy ? cy : cx};
+    return {cx, cy};
 }
 
-HICON MakeIcon(std::span<const std::uint8_t> file, UINT type, int cx, int cy, UINT flags) {
-    const Size wanted = RequestedSize(type, cx, cy, flags);
-    auto icon = Decode(file, wanted.width, wanted.height);
+HICON MakeIcon(std::span<const std::uint8_t> file, UINT type, Size size) {
+    const int cx = size.width;
+    const int cy = size.height;
+    // With one side given the decoder is asked for a square.
+    auto icon = Decode(file, cx ? cx : cy, cy ? cy : cx);
     if (!icon) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
@@ -98,13 +100,14 @@ HICON MakeIcon(std::span<const std::uint8_t> file, UINT type, int cx, int cy, UI
     return CreateIconFromSurface(pixels.get(), hotSpot, type == IMAGE_ICON);
 }
 
-HICON LoadShared(std::span<const std::uint8_t> file, UINT type, WORD name, int cx, int cy, UINT flags) {
+// By the size it resolves to, so a change of the system sizes loads anew.
+HICON LoadShared(std::span<const std::uint8_t> file, UINT type, WORD name, Size size) {
     const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
-    const SharedKey key{type, name, cx, cy, file.size(), std::hash<std::string_view>{}(bytes)};
+    const SharedKey key{type, name, size.width, size.height, file.size(), std::hash<std::string_view>{}(bytes)};
     auto& shared = Shared();
     std::lock_guard lock(shared.mutex);
     if (auto found = shared.handles.find(key); found != shared.handles.end()) return found->second;
-    HICON icon = MakeIcon(file, type, cx, cy, flags);
+    HICON icon = MakeIcon(file, type, size);
     if (!icon) return nullptr;
     LookupCursor(icon)->shared = true;
     shared.handles.emplace(key, icon);
@@ -139,8 +142,9 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     const WORD id = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
     const auto file = platform::ResourceFile(instance, id, type);
     if (!file) return nullptr;
-    if (flags & LR_SHARED) return platform::LoadShared(*file, type, id, cx, cy, flags);
-    return platform::MakeIcon(*file, type, cx, cy, flags);
+    const platform::Size size = platform::ResolvedSize(type, cx, cy, flags);
+    if (flags & LR_SHARED) return platform::LoadShared(*file, type, id, size);
+    return platform::MakeIcon(*file, type, size);
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {

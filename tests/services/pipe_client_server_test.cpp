@@ -15,6 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 // Answers the control-pipe requests the way a storage client might.
@@ -148,6 +154,56 @@ TEST_F(PipeClientServerTest, NinthInstanceIsRefused) {
     // The eight instances are all taken.
     HANDLE ninth = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 8, 8192, 8192, 0, nullptr);
     EXPECT_EQ(ninth, INVALID_HANDLE_VALUE);
+}
+
+// Runs fn on a thread whose effective user id alone is another user's, as
+// a peer process of that user would be.
+template <typename Fn>
+void AsOtherUser(Fn fn) {
+    std::thread other([&] {
+        if (::syscall(SYS_setresuid, -1, 65534, -1) != 0) return;
+        fn();
+    });
+    other.join();
+}
+
+TEST_F(PipeClientServerTest, PeersOfAnotherUserAreRefusedBothWays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs to act as another user";
+    StartServer();
+    const auto socket = platform::NamedPipeSocketPath(ControlPipe::GetControlPipeName());
+    ASSERT_TRUE(socket);
+    // Open the folder and socket to everyone, so that only the peer check stands in the way.
+    for (const auto& folder : {home_.Root(), home_.RuntimeDir(), socket->parent_path()}) {
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(socket->c_str(), 0777), 0);
+
+    bool clientServed = true;
+    ssize_t serverAnswer = -2;
+    AsOtherUser([&] {
+        ControlPipe::Client client;
+        clientServed = client.Command9001();  // the client refuses a server of another user
+
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        socket->native().copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            std::uint8_t frame[10] = {10, 0, 0, 0, 0x02, 0x90, 0, 0, 0, 0};
+            ::send(fd, frame, sizeof frame, MSG_NOSIGNAL);
+            std::uint8_t answer[16];
+            serverAnswer = ::recv(fd, answer, sizeof answer, 0);  // the server drops it unanswered
+        }
+        ::close(fd);
+    });
+    EXPECT_FALSE(clientServed);
+    EXPECT_EQ(serverAnswer, 0);
+
+    ControlPipe::Client client;
+    EXPECT_TRUE(client.Command9005());  // the instances go on serving this user
+    server_.Stop();
+    const std::vector<std::uint32_t> expected = {0x9005};
+    EXPECT_EQ(server_.seen, expected);
 }
 
 }  // namespace

@@ -200,20 +200,31 @@ bool TakePaint(ThreadQueue& queue, HWND filter, UINT low, UINT high, MSG& out) {
     return true;
 }
 
-bool SomethingPending(ThreadQueue& queue) {
+// A sent message is always handled; a posted one counts only when the
+// current filter would take it. A modal loop filtered to one window must not
+// spin while a post for another window waits its turn.
+bool AnythingFor(const ThreadQueue& queue, HWND filter, UINT low, UINT high) {
+    if (!queue.sent.empty()) return true;
+    for (const MSG& message : queue.posted) {
+        if (InRange(message.message, low, high) && MatchesWindowFilter(message.hwnd, filter)) return true;
+    }
+    return false;
+}
+
+bool SomethingPending(ThreadQueue& queue, HWND filter, UINT low, UINT high) {
     std::lock_guard lock(queue.mutex);
-    return !queue.posted.empty() || !queue.sent.empty();
+    return AnythingFor(queue, filter, low, high);
 }
 
 // Blocks (in real time) at most `timeout` milliseconds for a post, a sent
 // message or backend input; false when the time passed without any.
-bool BlockFor(ThreadQueue& queue, std::optional<std::uint32_t> timeout) {
+bool BlockFor(ThreadQueue& queue, HWND filter, UINT low, UINT high, std::optional<std::uint32_t> timeout) {
     if (queue.usesBackend) {
-        if (SomethingPending(queue)) return true;
+        if (SomethingPending(queue, filter, low, high)) return true;
         return CurrentBackend().Wait(timeout);
     }
     std::unique_lock lock(queue.mutex);
-    auto ready = [&] { return !queue.posted.empty() || !queue.sent.empty(); };
+    auto ready = [&] { return AnythingFor(queue, filter, low, high); };
     if (!timeout) {
         queue.signal.wait(lock, ready);
         return true;
@@ -232,18 +243,18 @@ bool WaitForWork(ThreadQueue& queue, HWND filter, UINT low, UINT high) {
         const std::uint64_t now = clock.NowMilliseconds();
         if (*deadline <= now) return false;
         if (clock.IsVirtual()) {
-            if (!SomethingPending(queue)) static_cast<VirtualClock&>(clock).Advance(*deadline - now);
+            if (!SomethingPending(queue, filter, low, high)) static_cast<VirtualClock&>(clock).Advance(*deadline - now);
             return false;
         }
-        BlockFor(queue, static_cast<std::uint32_t>(std::min<std::uint64_t>(*deadline - now, 0x7FFFFFFF)));
+        BlockFor(queue, filter, low, high, static_cast<std::uint32_t>(std::min<std::uint64_t>(*deadline - now, 0x7FFFFFFF)));
         return false;
     }
     if (!clock.IsVirtual()) {
-        BlockFor(queue, std::nullopt);
+        BlockFor(queue, filter, low, high, std::nullopt);
         return false;
     }
     const std::uint32_t limit = CurrentBackend().StallLimitMilliseconds();
-    if (BlockFor(queue, limit)) return false;
+    if (BlockFor(queue, filter, low, high, limit)) return false;
     ++stallCount;
     return true;
 }

@@ -104,6 +104,22 @@ TEST_F(MessageQueueTest, TimersFireOnTheVirtualClockWithoutRealWaiting) {
     EXPECT_FALSE(KillTimer(w, 1));
 }
 
+TEST_F(MessageQueueTest, ALoopFilteredToOneWindowWaitsPastPostsForAnother) {
+    HWND modal = MakeWindow(WS_OVERLAPPEDWINDOW);
+    HWND other = MakeWindow(WS_OVERLAPPEDWINDOW);
+    PostMessageW(other, WM_APP, 0, 0);
+    ASSERT_EQ(SetTimer(modal, 1, 100, nullptr), 1u);
+    const auto start = clock_.clock.NowMilliseconds();
+    MSG m;
+    // The post for the other window must not keep the wait from moving the
+    // clock on to the modal window's timer (it spun forever before).
+    ASSERT_GT(GetMessageW(&m, modal, 0, 0), 0);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(clock_.clock.NowMilliseconds() - start, 100u);
+    ASSERT_TRUE(PeekMessageW(&m, other, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+}
+
 TEST_F(MessageQueueTest, TimerMessagesWaitForEverythingElseAndDoNotPileUp) {
     HWND w = MakeWindow(WS_OVERLAPPEDWINDOW);
     SetTimer(w, 7, 10, nullptr);

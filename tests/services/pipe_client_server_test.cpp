@@ -192,12 +192,14 @@ TEST_F(PipeClientServerTest, PeersOfAnotherUserAreRefusedBothWays) {
             std::uint8_t frame[10] = {10, 0, 0, 0, 0x02, 0x90, 0, 0, 0, 0};
             ::send(fd, frame, sizeof frame, MSG_NOSIGNAL);
             std::uint8_t answer[16];
-            serverAnswer = ::recv(fd, answer, sizeof answer, 0);  // the server drops it unanswered
+            // The server drops it unanswered: an end of stream, or a reset when it closed before reading.
+            serverAnswer = ::recv(fd, answer, sizeof answer, 0);
         }
         ::close(fd);
     });
     EXPECT_FALSE(clientServed);
-    EXPECT_EQ(serverAnswer, 0);
+    EXPECT_LE(serverAnswer, 0);
+    EXPECT_NE(serverAnswer, -2);  // the connection itself was made
 
     ControlPipe::Client client;
     EXPECT_TRUE(client.Command9005());  // the instances go on serving this user

@@ -1,6 +1,6 @@
 #include "app/screen_dpi.h"
 
-#include "app/mul_div.h"
+#include "platform/win/mul_div.h"
 #include "platform/win/gdi_dc.h"
 #include "platform/win/paint.h"
 
@@ -37,15 +37,15 @@ int ScreenDpi::GetY() {
     return dpiY_;
 }
 
-int ScreenDpi::ScaleY(int n) { return MulDivRounded(n, GetY(), kBaseDpi); }
+int ScreenDpi::ScaleY(int n) { return MulDiv(n, GetY(), kBaseDpi); }
 
-int ScreenDpi::UnscaleX(int n) { return MulDivRounded(n, kBaseDpi, GetX()); }
+int ScreenDpi::UnscaleX(int n) { return MulDiv(n, kBaseDpi, GetX()); }
 
-int ScreenDpi::ScaleCapped(int n) { return GetX() > kCapDpi ? MulDivRounded(n, kCapDpi, kBaseDpi) : n; }
+int ScreenDpi::ScaleCapped(int n) { return GetX() > kCapDpi ? MulDiv(n, kCapDpi, kBaseDpi) : n; }
 
 int ScreenDpi::RescaleCapped(int n) {
     if (GetX() <= kCapDpi) return n;
-    return ScaleCapped(MulDivRounded(n, kBaseDpi, GetX()));
+    return ScaleCapped(MulDiv(n, kBaseDpi, GetX()));
 }
 
-int ScreenDpi::GetToolbarIconSize() { return MulDivRounded(kToolbarIconSize, GetX(), kBaseDpi); }
+int ScreenDpi::GetToolbarIconSize() { return MulDiv(kToolbarIconSize, GetX(), kBaseDpi); }

@@ -4,6 +4,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/gdi.h"
 #include "platform/win/monitor.h"
+#include "platform/win/mul_div.h"
 #include "platform/win/timer.h"
 #include "platform/win/window_layered.h"
 
@@ -147,8 +148,8 @@ void CountdownDialog::OnTimer() {
 
 void CountdownDialog::MakeFont(HDC dc) {
     LOGFONTW logfont{};
-    // 16 points at the screen's density, rounded as MulDiv rounds.
-    logfont.lfHeight = -((16 * GetDeviceCaps(dc, LOGPIXELSY) + 36) / 72);
+    // 16 points at the screen's density.
+    logfont.lfHeight = -MulDiv(16, GetDeviceCaps(dc, LOGPIXELSY), 72);
     logfont.lfWeight = FW_BOLD;
     const wchar_t face[] = L"Segoe UI";
     std::copy(std::begin(face), std::end(face), logfont.lfFaceName);

@@ -7,21 +7,16 @@
 #include "platform/win/error.h"
 #include "platform/wtl/dialog_state.h"
 
+#include "platform/win/mul_div.h"
+
 #include <cwchar>
 
 namespace platform {
 namespace {
 
-// MulDiv's rounding, half away from zero.
-int ScaleRounded(int value, int numerator, int denominator) {
-    long long product = static_cast<long long>(value) * numerator;
-    long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
-
 HFONT CreateTemplateFont(const DLGTEMPLATE& dialogTemplate) {
     LOGFONTW font{};
-    font.lfHeight = -ScaleRounded(dialogTemplate.pointSize, 96, 72);
+    font.lfHeight = -MulDiv(dialogTemplate.pointSize, 96, 72);
     font.lfWeight = dialogTemplate.weight ? dialogTemplate.weight : FW_NORMAL;
     font.lfItalic = dialogTemplate.italic;
     font.lfCharSet = dialogTemplate.charset;
@@ -45,9 +40,9 @@ DialogBaseUnits MeasureUnits(HFONT font) {
 }
 
 RECT ToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
-    int left = ScaleRounded(x, units.x, 4);
-    int top = ScaleRounded(y, units.y, 8);
-    return RECT{left, top, left + ScaleRounded(cx, units.x, 4), top + ScaleRounded(cy, units.y, 8)};
+    int left = MulDiv(x, units.x, 4);
+    int top = MulDiv(y, units.y, 8);
+    return RECT{left, top, left + MulDiv(cx, units.x, 4), top + MulDiv(cy, units.y, 8)};
 }
 
 POINT CenteredOn(const RECT& area, int width, int height) {
@@ -177,7 +172,7 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     }
     // Each edge on its own, as controls' positions and sizes are.
     const auto& units = state->units;
-    *rect = RECT{platform::ScaleRounded(rect->left, units.x, 4), platform::ScaleRounded(rect->top, units.y, 8),
-                 platform::ScaleRounded(rect->right, units.x, 4), platform::ScaleRounded(rect->bottom, units.y, 8)};
+    *rect = RECT{::MulDiv(rect->left, units.x, 4), ::MulDiv(rect->top, units.y, 8),
+                 ::MulDiv(rect->right, units.x, 4), ::MulDiv(rect->bottom, units.y, 8)};
     return TRUE;
 }

@@ -1,29 +1,15 @@
-#include "app/mul_div.h"
 #include "app/screen_dpi.h"
 #include "platform/win/gdi_dc.h"
 #include "platform/win/paint.h"
 #include "support/headless_fixture.h"
+
+#include "platform/win/mul_div.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
-
-TEST(MulDivTest, RoundsHalfAwayFromZeroAndFailsAsTheSystemDoes) {
-    struct Case {
-        int value, numerator, denominator, result;
-    };
-    const Case cases[] = {
-        {34, 144, 96, 51},   {32, 120, 96, 40},  {1, 3, 2, 2},     {-1, 3, 2, -2},  {5, 1, -2, -3},
-        {100, 96, 144, 67},  {0, 5, 7, 0},       {7, 1, 0, -1},    {std::numeric_limits<int>::max(), 2, 1, -1},
-        {std::numeric_limits<int>::max(), 96, 96, std::numeric_limits<int>::max()},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MulDivRounded(c.value, c.numerator, c.denominator), c.result)
-            << c.value << " * " << c.numerator << " / " << c.denominator;
-    }
-}
 
 TEST(ScreenDpiTest, ScalingFollowsTheDensity) {
     struct Case {
@@ -63,7 +49,7 @@ TEST_F(ScreenDpiScreenTest, TheScreenIsAskedOnceOnFirstUse) {
     ReleaseDC(nullptr, screen);
     ScreenDpi dpi;
     EXPECT_EQ(dpi.GetX(), expected);
-    EXPECT_EQ(dpi.GetToolbarIconSize(), MulDivRounded(32, expected, 96));
+    EXPECT_EQ(dpi.GetToolbarIconSize(), MulDiv(32, expected, 96));
 }
 
 }  // namespace

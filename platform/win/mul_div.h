@@ -1,6 +1,6 @@
 #pragma once
 
 // value * numerator / denominator in 64 bits, rounded half away from zero,
-// as the system's MulDiv does: -1 when the denominator is 0 or the result
+// as Windows does: -1 when the denominator is 0 or the result
 // does not fit an int. Sizes given for 96 dpi are scaled with it.
-int MulDivRounded(int value, int numerator, int denominator);
+int MulDiv(int value, int numerator, int denominator);

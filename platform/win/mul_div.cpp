@@ -1,9 +1,9 @@
-#include "app/mul_div.h"
+#include "platform/win/mul_div.h"
 
 #include <cstdint>
 #include <limits>
 
-int MulDivRounded(int value, int numerator, int denominator) {
+int MulDiv(int value, int numerator, int denominator) {
     if (denominator == 0) return -1;
     const std::int64_t product = static_cast<std::int64_t>(value) * numerator;
     const std::int64_t magnitude = (product < 0 ? -product : product);

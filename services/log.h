@@ -7,6 +7,7 @@
 // unopened stream and nothing reaches the disk. Errors are ordinary lines
 // beginning with "ERROR: " or "Error: ".
 
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ inline constexpr const char* kLogLineEnd = "\r\n";
 // Opens a new log file when the marker exists. Called once, before any
 // window exists; never throws.
 void InitLog();
+// The folder the log is written to: the storage client's folder under the
+// local application data when it exists, else the private fallback folder.
+std::filesystem::path GetLogFolder();
 
 // Writes one line: the local time stamp, the message (UTF-8) and CR LF,
 // flushed. Callable from any thread; never throws.

@@ -73,10 +73,14 @@ void WriteLogHeader(std::ostream& stream) {
     WriteLogLine(stream, "Command line: " + platform::WideToUtf8(commandLine ? commandLine : L""));
 }
 
+bool StorageClientFolderExists(const std::filesystem::path& storage) {
+    return !storage.empty() && PathFileExistsW(platform::PathToWide(storage).c_str());
+}
+
 void InitLogUnchecked() {
     if (!IsTestModeEnabled()) return;
     const std::filesystem::path storage = StorageClientFolder();
-    const bool useStorage = !storage.empty() && PathFileExistsW(platform::PathToWide(storage).c_str());
+    const bool useStorage = StorageClientFolderExists(storage);
     const std::filesystem::path folder = useStorage ? storage : FallbackLogFolder();
     if (!CreateLogFolder(folder, !useStorage)) return;
     const std::optional<std::filesystem::path> path = CreateNewLogFile(folder);
@@ -89,6 +93,11 @@ void InitLogUnchecked() {
 }
 
 }  // namespace
+
+std::filesystem::path GetLogFolder() {
+    const std::filesystem::path storage = StorageClientFolder();
+    return StorageClientFolderExists(storage) ? storage : FallbackLogFolder();
+}
 
 void InitLog() {
     try {

@@ -91,7 +91,26 @@ enum class EventKind {
     CloseRequest,   // the user asked to close the window
     Configured,     // the window manager moved or resized the window: rect
     Exposed,        // rect (window pixels) must be presented again
-    DisplayChanged  // monitors changed
+    DisplayChanged, // monitors changed
+    DragEnter,      // a drag of another program reached the window: position, drag, dragId, dropEffects
+    DragOver,       // it moved over the window: the same
+    DragLeave,      // it left the window or was cancelled: dragId
+    Drop            // it was let go over the window: the same as DragEnter, drag with its contents
+};
+
+// What a drag from another program carries, in portable form. Until the
+// drop only the kinds on offer are known (complete is false); the Drop
+// event carries what could be fetched, so an offered kind may be empty.
+struct DragData {
+    bool offersFiles = false;
+    bool offersPng = false;
+    bool offersDib = false;
+    bool offersText = false;
+    bool complete = false;
+    std::vector<std::wstring> files;  // whole paths
+    std::vector<std::uint8_t> png;
+    std::vector<std::uint8_t> dib;    // a packed DIB: header, colours, pixels
+    std::optional<std::wstring> text;
 };
 
 enum class MouseButton { None = 0, Left = 1, Right = 2, Middle = 3, X1 = 4, X2 = 5 };
@@ -109,6 +128,9 @@ struct BackendEvent {
     std::wstring text;
     RECT rect;
     DWORD time = 0;              // milliseconds on the layer's clock
+    std::shared_ptr<const DragData> drag;
+    std::uint64_t dragId = 0;    // one drag from its enter to its leave or drop
+    DWORD dropEffects = 0;       // DROPEFFECT bits the drag's source allows
 };
 
 // The clipboard as the layer's store offers it to other programs.
@@ -208,6 +230,13 @@ public:
     virtual void StoreClipboard() = 0;
     // Another program's clipboard contents, when another program owns it.
     virtual std::optional<ForeignClipboard> ReadForeignClipboard() = 0;
+
+    // Drag and drop from other programs. While a window accepts drops it
+    // gets the drag events; the layer answers each DragEnter, DragOver and
+    // Drop of a drag with the effect its target chose (DROPEFFECT bits,
+    // none to refuse), which the backend passes on to the source.
+    virtual void SetNativeWindowAcceptsDrops(NativeWindowId /*window*/, bool /*accept*/) {}
+    virtual void AnswerDrag(std::uint64_t /*dragId*/, DWORD /*effect*/) {}
 
     // Common dialogs and printing.
     virtual DialogService& Dialogs() = 0;

@@ -1,5 +1,6 @@
 #include "platform/win/input_router.h"
 
+#include "platform/win/drag_drop_router.h"
 #include "platform/win/monitor.h"
 #include "platform/win/window_internal.h"
 
@@ -54,6 +55,10 @@ void Handle(ThreadQueue& queue, const BackendEvent& event) {
         case EventKind::Configured: HandleConfigured(event); return;
         case EventKind::Exposed: HandleExposed(event); return;
         case EventKind::DisplayChanged: HandleDisplayChange(); return;
+        case EventKind::DragEnter:
+        case EventKind::DragOver:
+        case EventKind::DragLeave:
+        case EventKind::Drop: HandleDragEvent(event); return;
     }
 }
 

@@ -372,6 +372,7 @@ void HeadlessBackend::DestroyNativeWindow(NativeWindowId window) {
     if (foreground_ == window) foreground_ = 0;
     if (pointerOwner_ == window) pointerOwner_ = 0;
     if (lastPointerWindow_ == window) lastPointerWindow_ = 0;
+    if (drag_ && drag_->over == window) drag_->over = 0;
 }
 
 void HeadlessBackend::SetNativeWindowRect(NativeWindowId window, const RECT& rect) {
@@ -658,5 +659,83 @@ HeadlessBackend& InstallHeadlessBackend() {
     InstallBackend(std::move(backend));
     return ref;
 }
+
+}  // namespace platform
+
+namespace platform {
+
+// Drags of other programs.
+
+NativeWindowId HeadlessBackend::DropWindowAt(POINT p) const {
+    const NativeWindowId under = TopWindowAt(p);
+    auto it = own_.find(under);
+    return it != own_.end() && it->second.state.acceptsDrops ? under : 0;
+}
+
+void HeadlessBackend::DeliverDrag(EventKind kind) {
+    BackendEvent event;
+    event.kind = kind;
+    event.window = drag_->over;
+    event.position = pointer_;
+    event.dragId = drag_->id;
+    event.dropEffects = drag_->allowed;
+    event.drag = kind == EventKind::Drop ? drag_->contents : drag_->offer;
+    Push(std::move(event));
+}
+
+std::uint64_t HeadlessBackend::StartDrag(DragData contents, DWORD allowedEffects, POINT at) {
+    CancelDrag();
+    contents.offersFiles = contents.offersFiles || !contents.files.empty();
+    contents.offersPng = contents.offersPng || !contents.png.empty();
+    contents.offersDib = contents.offersDib || !contents.dib.empty();
+    contents.offersText = contents.offersText || contents.text.has_value();
+    contents.complete = true;
+    DragData offer;
+    offer.offersFiles = contents.offersFiles;
+    offer.offersPng = contents.offersPng;
+    offer.offersDib = contents.offersDib;
+    offer.offersText = contents.offersText;
+    Drag drag;
+    drag.id = nextDragId_++;
+    drag.offer = std::make_shared<const DragData>(std::move(offer));
+    drag.contents = std::make_shared<const DragData>(std::move(contents));
+    drag.allowed = allowedEffects;
+    drag_ = std::move(drag);
+    MoveDrag(at);
+    return drag_->id;
+}
+
+void HeadlessBackend::MoveDrag(POINT at) {
+    if (!drag_) return;
+    pointer_ = at;
+    const NativeWindowId next = DropWindowAt(at);
+    const NativeWindowId was = drag_->over;
+    if (was && was != next) DeliverDrag(EventKind::DragLeave);
+    drag_->over = next;
+    if (next) DeliverDrag(was == next ? EventKind::DragOver : EventKind::DragEnter);
+}
+
+void HeadlessBackend::DropDrag() {
+    if (!drag_) return;
+    if (drag_->over) DeliverDrag(EventKind::Drop);
+    drag_.reset();
+}
+
+void HeadlessBackend::CancelDrag() {
+    if (!drag_) return;
+    if (drag_->over) DeliverDrag(EventKind::DragLeave);
+    drag_.reset();
+}
+
+std::vector<DWORD> HeadlessBackend::DragAnswers(std::uint64_t dragId) const {
+    auto it = dragAnswers_.find(dragId);
+    return it == dragAnswers_.end() ? std::vector<DWORD>{} : it->second;
+}
+
+void HeadlessBackend::SetNativeWindowAcceptsDrops(NativeWindowId window, bool accept) {
+    if (auto it = own_.find(window); it != own_.end()) it->second.state.acceptsDrops = accept;
+}
+
+void HeadlessBackend::AnswerDrag(std::uint64_t dragId, DWORD effect) { dragAnswers_[dragId].push_back(effect); }
 
 }  // namespace platform

@@ -48,6 +48,7 @@ struct HeadlessWindowState {
     std::wstring title;
     CursorImage cursor;
     int presentCount = 0;
+    bool acceptsDrops = false;
 };
 
 class HeadlessBackend final : public Backend {
@@ -80,6 +81,19 @@ public:
     void RequestClose(NativeWindowId window);
     void MoveByWindowManager(NativeWindowId window, const RECT& rect);
     void ChangeDisplays(std::vector<MonitorDescription> monitors);
+
+    // A drag from another program, as a user gives it. It starts at a
+    // point and the pointer moves with it; while it is over one of our
+    // windows that accepts drops, that window gets its events, which carry
+    // only what the drag offers until the drop hands over the contents.
+    // The offer is every kind the contents hold, and those flagged in
+    // them (an offered kind left empty fails to arrive). Answers its id.
+    std::uint64_t StartDrag(DragData contents, DWORD allowedEffects, POINT at);
+    void MoveDrag(POINT at);
+    void DropDrag();
+    void CancelDrag();
+    // The layer's answers to a drag's events so far, in order.
+    std::vector<DWORD> DragAnswers(std::uint64_t dragId) const;
 
     // Reading what is shown.
     std::optional<HeadlessWindowState> WindowState(NativeWindowId window);
@@ -140,6 +154,8 @@ public:
     void OfferClipboard(std::shared_ptr<ClipboardSource> source) override;
     void StoreClipboard() override;
     std::optional<ForeignClipboard> ReadForeignClipboard() override;
+    void SetNativeWindowAcceptsDrops(NativeWindowId window, bool accept) override;
+    void AnswerDrag(std::uint64_t dragId, DWORD effect) override;
     DialogService& Dialogs() override { return dialogs_; }
     PrintService& Printing() override { return printing_; }
 
@@ -150,6 +166,13 @@ private:
     };
     struct Foreign {
         ForeignWindowSpec spec;
+    };
+    struct Drag {
+        std::uint64_t id = 0;
+        std::shared_ptr<const DragData> offer;
+        std::shared_ptr<const DragData> contents;
+        DWORD allowed = 0;
+        NativeWindowId over = 0;  // our window that has its events
     };
 
     void Push(BackendEvent event);
@@ -162,6 +185,8 @@ private:
     void DeliverKey(EventKind kind, UINT vk, std::wstring text, UINT scanCode, bool extended);
     void SetForegroundLocked(NativeWindowId id);
     void ComposeInto(cairo_t* cr, const RECT& area);
+    NativeWindowId DropWindowAt(POINT p) const;
+    void DeliverDrag(EventKind kind);
     DWORD Now() const;
 
     mutable std::mutex mutex_;  // guards events_ and woken_
@@ -190,6 +215,9 @@ private:
     std::shared_ptr<ClipboardSource> clipboard_;
     std::optional<ForeignClipboard> foreignClipboard_;
     int storeCount_ = 0;
+    std::optional<Drag> drag_;
+    std::uint64_t nextDragId_ = 1;
+    std::map<std::uint64_t, std::vector<DWORD>> dragAnswers_;
     HeadlessDialogService dialogs_;
     HeadlessPrintService printing_;
 };

@@ -50,6 +50,8 @@ public:
     bool IsDIBSection() const { return isDibSection_; }
     // Only a 32-bit image can carry alpha; the call is ignored for others.
     void SetHasAlphaChannel(bool hasAlphaChannel);
+    // Whether the fourth byte of each pixel is straight alpha.
+    bool HasAlphaChannel() const { return hasAlphaChannel_; }
 
     // One memory DC with the bitmap selected, counted: every GetDC needs its
     // ReleaseDC. Null for a null or stale image.

@@ -10,12 +10,27 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// A native top-level window of ours (as in backend.h); 0 is none.
+using NativeWindowId = std::uint64_t;
+
+// Whose dialog it is: the native window it stays above and whose input it
+// blocks (0 for none), and one turn of the layer's own message loop, which
+// a desktop dialog runs while it waits for its user, so that timers,
+// posted messages and painting go on. A turn answers false once the loop
+// must end (the quit is left for the outer loop); the dialog is then
+// cancelled. Without a turn the dialog waits as it can.
+struct DialogOwner {
+    NativeWindowId window = 0;
+    std::function<bool()> pumpOnce;
+};
 
 struct FileTypeFilter {
     std::wstring name;      // "PNG image"
@@ -56,9 +71,11 @@ class DialogService {
 public:
     virtual ~DialogService() = default;
     // None when the user cancelled.
-    virtual std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request) = 0;
-    virtual std::optional<PrintSettings> ShowPrintDialog(const PrintSettings& initial) = 0;
-    virtual std::optional<PageSettings> ShowPageSetupDialog(const PageSettings& initial) = 0;
+    virtual std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request,
+                                                           const DialogOwner& owner = {}) = 0;
+    virtual std::optional<PrintSettings> ShowPrintDialog(const PrintSettings& initial, const DialogOwner& owner = {}) = 0;
+    virtual std::optional<PageSettings> ShowPageSetupDialog(const PageSettings& initial,
+                                                            const DialogOwner& owner = {}) = 0;
 };
 
 // One print job: pages drawn with cairo at the settings' density (one

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/win/text.h"
+#include "platform/wtl/common_dialog_owner.h"
 #include "platform/wtl/dialog_manager.h"
 
 #include <cwchar>
@@ -71,7 +72,11 @@ BOOL RunFileDialog(LPOPENFILENAMEW info, bool save) {
         lastDialogError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    auto answer = CurrentBackend().Dialogs().ShowFileDialog(MakeRequest(*info, save));
+    std::optional<FileDialogAnswer> answer;
+    {
+        CommonDialogOwner owner(info->hwndOwner);
+        answer = CurrentBackend().Dialogs().ShowFileDialog(MakeRequest(*info, save), owner.Get());
+    }
     if (!answer) return FALSE;
     std::wstring path = WithDefaultExtension(PathToWide(answer->path), info->lpstrDefExt);
     // Windows leaves the needed size in the first characters; we report it

@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/win/global_memory.h"
+#include "platform/wtl/common_dialog_owner.h"
 
 #include <cmath>
 
@@ -44,9 +45,11 @@ BOOL PageSetupDlgW(LPPAGESETUPDLGW setup) {
         setup->Flags |= PSD_INTHOUSANDTHSOFINCHES;
     double scale = MarginScale(setup->Flags);
     if (setup->Flags & PSD_MARGINS) settings.page.margins = ScaleRect(setup->rtMargin, scale);
-    std::optional<PageSettings> page = (setup->Flags & PSD_RETURNDEFAULT)
-                                           ? std::optional<PageSettings>(settings.page)
-                                           : CurrentBackend().Dialogs().ShowPageSetupDialog(settings.page);
+    std::optional<PageSettings> page = settings.page;
+    if (!(setup->Flags & PSD_RETURNDEFAULT)) {
+        CommonDialogOwner owner(setup->hwndOwner);
+        page = CurrentBackend().Dialogs().ShowPageSetupDialog(settings.page, owner.Get());
+    }
     if (!page) return FALSE;
     settings.page = *page;
     setup->rtMargin = ScaleRect(page->margins, 1.0 / scale);
@@ -60,7 +63,11 @@ HRESULT PrintDlgExW(LPPRINTDLGEXW print) {
     using namespace platform;
     if (!print || print->lStructSize != sizeof(PRINTDLGEXW)) return E_INVALIDARG;
     PrintSettings settings = CurrentSettings(print->hDevMode, print->hDevNames);
-    auto chosen = CurrentBackend().Dialogs().ShowPrintDialog(settings);
+    std::optional<PrintSettings> chosen;
+    {
+        CommonDialogOwner owner(print->hwndOwner);
+        chosen = CurrentBackend().Dialogs().ShowPrintDialog(settings, owner.Get());
+    }
     if (!chosen) {
         print->dwResultAction = PD_RESULT_CANCEL;
         return S_OK;

@@ -21,17 +21,28 @@ double PointsPerDot(const PrintSettings& settings) { return 72.0 / (settings.dpi
 
 }  // namespace
 
-std::optional<FileDialogAnswer> HeadlessDialogService::ShowFileDialog(const FileDialogRequest& request) {
+void HeadlessDialogService::Shown(const DialogOwner& owner) {
+    owners_.push_back(owner.window);
+    if (whileShown_) whileShown_(owner);
+}
+
+std::optional<FileDialogAnswer> HeadlessDialogService::ShowFileDialog(const FileDialogRequest& request,
+                                                                      const DialogOwner& owner) {
     fileRequests_.push_back(request);
+    Shown(owner);
     return Next(fileAnswers_);
 }
 
-std::optional<PrintSettings> HeadlessDialogService::ShowPrintDialog(const PrintSettings&) {
+std::optional<PrintSettings> HeadlessDialogService::ShowPrintDialog(const PrintSettings&, const DialogOwner& owner) {
     ++printDialogs_;
+    Shown(owner);
     return Next(printAnswers_);
 }
 
-std::optional<PageSettings> HeadlessDialogService::ShowPageSetupDialog(const PageSettings&) { return Next(pageAnswers_); }
+std::optional<PageSettings> HeadlessDialogService::ShowPageSetupDialog(const PageSettings&, const DialogOwner& owner) {
+    Shown(owner);
+    return Next(pageAnswers_);
+}
 
 void HeadlessDialogService::QueueFileAnswer(std::optional<FileDialogAnswer> answer) { fileAnswers_.push_back(std::move(answer)); }
 void HeadlessDialogService::QueuePrintAnswer(std::optional<PrintSettings> answer) { printAnswers_.push_back(std::move(answer)); }

@@ -15,9 +15,9 @@ namespace platform {
 
 class HeadlessDialogService final : public DialogService {
 public:
-    std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request) override;
-    std::optional<PrintSettings> ShowPrintDialog(const PrintSettings& initial) override;
-    std::optional<PageSettings> ShowPageSetupDialog(const PageSettings& initial) override;
+    std::optional<FileDialogAnswer> ShowFileDialog(const FileDialogRequest& request, const DialogOwner& owner = {}) override;
+    std::optional<PrintSettings> ShowPrintDialog(const PrintSettings& initial, const DialogOwner& owner = {}) override;
+    std::optional<PageSettings> ShowPageSetupDialog(const PageSettings& initial, const DialogOwner& owner = {}) override;
 
     // Answers are used in order; with none left a dialog is cancelled.
     void QueueFileAnswer(std::optional<FileDialogAnswer> answer);
@@ -25,6 +25,11 @@ public:
     void QueuePageSetupAnswer(std::optional<PageSettings> answer);
     const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
     int PrintDialogsShown() const { return printDialogs_; }
+    // The owner of every dialog shown, in order.
+    const std::vector<NativeWindowId>& Owners() const { return owners_; }
+    // Runs while a dialog is up, before it answers (as its user would take
+    // time), with the dialog's owner.
+    void SetWhileShown(std::function<void(const DialogOwner&)> whileShown) { whileShown_ = std::move(whileShown); }
 
 private:
     std::deque<std::optional<FileDialogAnswer>> fileAnswers_;
@@ -32,6 +37,10 @@ private:
     std::deque<std::optional<PageSettings>> pageAnswers_;
     std::vector<FileDialogRequest> fileRequests_;
     int printDialogs_ = 0;
+    std::vector<NativeWindowId> owners_;
+    std::function<void(const DialogOwner&)> whileShown_;
+
+    void Shown(const DialogOwner& owner);
 };
 
 class HeadlessPrintService final : public PrintService {

@@ -1,5 +1,6 @@
 #include "services/control_pipe_messages.h"
 #include "services/pipe_frame.h"
+#include "platform/win/text.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,49 @@ TEST(PipeMessagesTest, BadArchivesLeaveTheDefaults) {
     ControlPipe::UnshareSyncResponse unshare;
     EXPECT_FALSE(ReadFrame(unshare, PlainFrame(0x9018, header + L"x")));
     EXPECT_EQ(unshare.result, 2);
+}
+
+// The header is checked before the serialization library reads it: its
+// signature length would otherwise size a string straight from the text.
+TEST(PipeMessagesTest, ForgedArchiveHeadersAreRefused) {
+    const std::wstring header = ArchiveHeader();
+    const std::wstring cases[] = {
+        L"1000000000 serialization::archive 18 1 1 x\n",
+        L"4294967295 serialization::archive 18 1 1 x\n",
+        L"21 serialization::archive 18 1 1 x\n",
+        L"22 serialization::archivX 18 1 1 x\n",
+        L"22 serialization::archive 999 1 1 x\n",
+        L"22 serialization::archive\n",
+        L"22",
+    };
+    for (const std::wstring& text : cases) {
+        ControlPipe::ShareSyncResponse share;
+        EXPECT_FALSE(ReadFrame(share, PlainFrame(0x9017, text))) << platform::WideToUtf8(text);
+        EXPECT_TRUE(share.text.empty());
+    }
+    ControlPipe::ShareSyncResponse sound;
+    ASSERT_TRUE(ReadFrame(sound, PlainFrame(0x9017, header + L"1 1 x\n")));
+    EXPECT_EQ(sound.text, L"x");
+}
+
+// The peer's string lengths count UTF-16 units: a character outside the
+// basic plane takes two.
+TEST(PipeMessagesTest, StringLengthsCountUtf16Units) {
+    const std::wstring folder = L"/home/u/\U0001F600 shots";
+    ControlPipe::GetPublicLinkRequest request;
+    request.path = folder;
+    const Pipes::UnpackedPipeFrame frame = Unpacked(request);
+    ASSERT_TRUE(frame.ok);
+    EXPECT_EQ(frame.text, ArchiveHeader() + L"16 " + folder + L"\n");
+
+    ControlPipe::GetPublicLinkRequest read;
+    ASSERT_TRUE(ReadFrame(read, PlainFrame(ControlPipe::kGetPublicLinkId, ArchiveHeader() + L"16 " + folder + L"\n")));
+    EXPECT_EQ(read.path, folder);
+    ControlPipe::GetPublicLinkRequest shortLength;
+    ASSERT_TRUE(ReadFrame(shortLength, PlainFrame(ControlPipe::kGetPublicLinkId, ArchiveHeader() + L"10 " + folder)));
+    EXPECT_EQ(shortLength.path, L"/home/u/\U0001F600");
+    ControlPipe::GetPublicLinkRequest tooLong;
+    EXPECT_FALSE(ReadFrame(tooLong, PlainFrame(ControlPipe::kGetPublicLinkId, ArchiveHeader() + L"17 " + folder)));
 }
 
 TEST(PipeMessagesTest, ReadRefusesMalformedFrames) {

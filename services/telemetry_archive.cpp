@@ -118,10 +118,16 @@ public:
         return true;
     }
 
-    // A length, one separator, then that many bytes.
+    // A length, one separator, then that many bytes. The library also reads
+    // an empty string that ends the text without its separator.
     bool String(std::string_view* value = nullptr) {
         std::uint64_t length = 0;
-        if (!Unsigned(length) || at_ >= text_.size()) return false;
+        if (!Unsigned(length)) return false;
+        if (at_ >= text_.size()) {
+            if (length != 0) return false;
+            if (value) *value = {};
+            return true;
+        }
         ++at_;
         if (length > text_.size() - at_) return false;
         if (value) *value = text_.substr(at_, static_cast<std::size_t>(length));
@@ -146,12 +152,17 @@ private:
     std::size_t at_ = 0;
 };
 
-// Tracking level and version of a class seen for the first time.
+// Tracking level and version of a class seen for the first time, as the
+// writer writes them: untracked (a tracked class would be followed by
+// object ids this check does not model), version 0.
 bool ClassInfo(LayoutScanner& scanner) {
     std::uint64_t tracking = 0;
     std::uint64_t version = 0;
-    return scanner.Unsigned(tracking) && scanner.Unsigned(version) && tracking <= 1 && version == 0;
+    return scanner.Unsigned(tracking) && scanner.Unsigned(version) && tracking == 0 && version == 0;
 }
+
+// The oldest archive library whose text layout of the store is the one the writer uses.
+constexpr std::uint64_t kOldestLibraryVersion = 14;
 
 bool Item(LayoutScanner& scanner) { return scanner.String() && scanner.Signed32() && scanner.Signed32() && scanner.String(); }
 
@@ -168,7 +179,8 @@ bool CheckTelemetryArchiveLayout(std::string_view content, std::string& error) {
     std::string_view signature;
     std::uint64_t libraryVersion = 0;
     if (!scanner.String(&signature) || signature != "serialization::archive") return Fail(error, "not an archive");
-    if (!scanner.Unsigned(libraryVersion) || libraryVersion > boost::archive::BOOST_ARCHIVE_VERSION())
+    if (!scanner.Unsigned(libraryVersion) || libraryVersion < kOldestLibraryVersion ||
+        libraryVersion > boost::archive::BOOST_ARCHIVE_VERSION())
         return Fail(error, "unknown archive version");
     if (!ClassInfo(scanner) || !ClassInfo(scanner)) return Fail(error, "damaged class information");
     std::uint64_t count = 0;
@@ -176,7 +188,7 @@ bool CheckTelemetryArchiveLayout(std::string_view content, std::string& error) {
     // Every item takes at least eight characters.
     if (count > scanner.Remaining() / 8) return Fail(error, "item count larger than the store");
     std::uint64_t itemVersion = 0;
-    if (libraryVersion > 3 && !scanner.Unsigned(itemVersion)) return Fail(error, "no item version");
+    if (!scanner.Unsigned(itemVersion) || itemVersion != 0) return Fail(error, "no item version");
     if (count > 0 && !ClassInfo(scanner)) return Fail(error, "damaged item class information");
     for (std::uint64_t i = 0; i < count; ++i)
         if (!Item(scanner)) return Fail(error, "damaged or truncated item");
@@ -202,10 +214,16 @@ bool ReadTelemetryArchive(std::string_view content, core_utils::telemetry_chunk&
     if (!CheckTelemetryArchiveLayout(content, error)) return false;
     try {
         currentMaxItems = content.size() / 8;
-        std::istringstream stream{std::string(content)};
+        // The line break lets the library skip the separator of a last
+        // empty field that the text ends without, so any failure of the
+        // stream below is a real short read.
+        std::istringstream stream{std::string(content) + "\n"};
         boost::archive::text_iarchive archive(stream);
         core_utils::telemetry_chunk loaded;
         archive >> loaded;
+        if (stream.fail()) return Fail(error, "short read");
+        stream >> std::ws;
+        if (!stream.eof()) return Fail(error, "the store was not read to its end");
         chunk = std::move(loaded);
         return true;
     } catch (const std::exception& exception) {

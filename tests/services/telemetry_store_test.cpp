@@ -109,6 +109,9 @@ TEST(TelemetryArchiveTest, DamagedAndHostileStoresAreRejectedBeforeReading) {
     const char* const damaged[] = {
         "truncated.dat",       "hostile_count.dat", "hostile_string_length.dat", "hostile_signature_length.dat",
         "bad_number.dat",      "trailing_garbage.dat", "not_an_archive.dat",     "empty.dat",
+        // Layouts the writer never writes, after which the library would read tokens the check did not.
+        "tracked_chunk.dat",   "tracked_list.dat",  "tracked_item.dat",          "library_version_3.dat",
+        "item_version_7.dat",
     };
     for (const char* name : damaged) {
         SCOPED_TRACE(name);
@@ -117,6 +120,21 @@ TEST(TelemetryArchiveTest, DamagedAndHostileStoresAreRejectedBeforeReading) {
         EXPECT_FALSE(ReadTelemetryArchive(testing_support::ReadTextFile(Fixture(name)), chunk, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The archive library reads a last empty field that ends the text without
+// its separator, so the store is sound and counting into it goes on.
+TEST(TelemetryArchiveTest, ALastEmptyFieldWithoutItsSeparatorIsRead) {
+    const std::string text = testing_support::ReadTextFile(Fixture("last_field_without_separator.dat"));
+    core_utils::telemetry_chunk chunk;
+    std::string error;
+    ASSERT_TRUE(ReadTelemetryArchive(text, chunk, error)) << error;
+    EXPECT_EQ(Describe(chunk), "26830:2:1: ");
+
+    StoreFolder store;
+    testing_support::WriteTextFile(platform::WideToPath(store.path), text);
+    ASSERT_TRUE(AppendTelemetryChunk(store.path, Chunk({core_utils::activity_item("26830")})));
+    EXPECT_EQ(Describe(LoadTelemetryChunk(store.path)), "26830:2:2: ");
 }
 
 TEST(TelemetryMergeTest, CountersAddAndOtherKindsKeepTheirFirstValue) {

@@ -24,11 +24,29 @@ bool IsDecimalIn(const std::string& text, long long low, long long high) {
     return value >= low && value <= high;
 }
 
+// Digits, then optionally a point and more digits, within [low, high]:
+// the text tools store sizes such as "10.5".
+bool IsFiniteDecimalIn(const std::string& text, long long low, long long high) {
+    if (text.empty() || text.size() > 20) return false;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(whole) || (point != std::string::npos && !digits(fraction))) return false;
+    double value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (status != std::errc() || end != text.data() + text.size()) return false;
+    return value >= static_cast<double>(low) && value <= static_cast<double>(high);
+}
+
 struct FieldRule {
     const char* name;
     std::string PersistentData::*field;
     long long low;
     long long high;
+    bool fractional = false;
 };
 
 constexpr long long kMaxColor = 0xFFFFFF;
@@ -39,7 +57,7 @@ const FieldRule kFieldRules[] = {
     {"LineStyle", &PersistentData::LineStyle, 0, kMaxNumber},
     {"ArrowColor", &PersistentData::ArrowColor, 0, kMaxColor},
     {"Width", &PersistentData::Width, 1, kMaxSize},
-    {"FontSize", &PersistentData::FontSize, 1, kMaxSize},
+    {"FontSize", &PersistentData::FontSize, 1, kMaxSize, true},
     {"FontColor", &PersistentData::FontColor, 0, kMaxColor},
     {"TextBgColor", &PersistentData::TextBgColor, 0, 2},
     {"Color", &PersistentData::Color, 0, kMaxColor},
@@ -63,7 +81,9 @@ void LogRejectedValue(const char* name, const std::string& value) {
 void KeepValidFields(PersistentData& loaded, const PersistentData& previous) {
     for (const FieldRule& rule : kFieldRules) {
         std::string& value = loaded.*rule.field;
-        if (IsDecimalIn(value, rule.low, rule.high)) continue;
+        const bool valid = rule.fractional ? IsFiniteDecimalIn(value, rule.low, rule.high)
+                                           : IsDecimalIn(value, rule.low, rule.high);
+        if (valid) continue;
         LogRejectedValue(rule.name, value);
         value = previous.*rule.field;
     }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <exception>
 #include <sstream>
+#include <vector>
 
 using boost::serialization::make_nvp;
 
@@ -116,6 +117,90 @@ bool FindArchiveBody(std::string_view content, std::string_view& body, std::stri
     return true;
 }
 
+// Collects the element names the record reads at a class version, in
+// order, by running the record's own serialization over it.
+class ElementNames {
+public:
+    template <class T>
+    ElementNames& operator&(const boost::serialization::nvp<T>& field) {
+        names.emplace_back(field.name());
+        return *this;
+    }
+
+    std::vector<std::string_view> names;
+};
+
+class BodyScanner {
+public:
+    explicit BodyScanner(std::string_view text) : text_(text) {}
+
+    void SkipSpace() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n'))
+            ++at_;
+    }
+
+    bool Literal(std::string_view literal) {
+        if (text_.substr(at_, literal.size()) != literal) return false;
+        at_ += literal.size();
+        return true;
+    }
+
+    // The attributes of a start tag up to its '>', which is passed.
+    bool TagRest(std::string_view& attributes) {
+        const std::size_t end = text_.find('>', at_);
+        if (end == std::string_view::npos) return false;
+        attributes = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        return true;
+    }
+
+    // One element with a text value and no attributes: <name>value</name>.
+    bool Element(std::string_view name) {
+        SkipSpace();
+        if (!Literal("<") || !Literal(name) || !Literal(">")) return false;
+        const std::size_t end = text_.find('<', at_);
+        if (end == std::string_view::npos) return false;
+        at_ = end;
+        return Literal("</") && Literal(name) && Literal(">");
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+bool ReadClassVersion(std::string_view attributes, unsigned& version) {
+    constexpr std::string_view kClassVersion = " version=\"";
+    const std::size_t at = attributes.find(kClassVersion);
+    if (at == std::string_view::npos) return false;
+    const char* first = attributes.data() + at + kClassVersion.size();
+    const char* last = attributes.data() + attributes.size();
+    const auto [end, status] = std::from_chars(first, last, version);
+    return status == std::errc() && end != last && *end == '"';
+}
+
+// The library's own end-tag check reads past its literal when the file's
+// tag is longer, so it is switched off and every element name is checked
+// here against the names the record reads, in their order.
+bool CheckElementNames(std::string_view body, std::string& error) {
+    BodyScanner scanner(body);
+    scanner.SkipSpace();
+    std::string_view attributes;
+    if (!scanner.Literal("<Data") || !scanner.TagRest(attributes)) return error = "no settings record", false;
+    if (!attributes.empty() && attributes.front() != ' ') return error = "no settings record", false;
+    unsigned version = 0;
+    if (!ReadClassVersion(attributes, version)) return error = "no record version", false;
+    if (version > boost::serialization::version<PersistentData>::value) return error = "record from a newer program", false;
+    ElementNames expected;
+    PersistentData scratch;
+    scratch.serialize(expected, version);
+    for (const std::string_view name : expected.names)
+        if (!scanner.Element(name)) return error = "unexpected or damaged element (wanted " + std::string(name) + ")", false;
+    scanner.SkipSpace();
+    if (!scanner.Literal("</Data>")) return error = "unexpected element after the record", false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> WriteSettingsArchive(const PersistentData& data) {
@@ -136,8 +221,9 @@ bool ReadSettingsArchive(std::string_view content, PersistentData& data, std::st
     std::string_view body;
     if (!FindArchiveBody(content, body, error)) return false;
     try {
+        if (!CheckElementNames(body, error)) return false;
         std::istringstream stream{std::string(body)};
-        boost::archive::xml_iarchive archive(stream, boost::archive::no_header);
+        boost::archive::xml_iarchive archive(stream, boost::archive::no_header | boost::archive::no_xml_tag_checking);
         archive >> make_nvp("Data", data);
         return true;
     } catch (const std::exception& exception) {

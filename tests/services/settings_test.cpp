@@ -242,3 +242,93 @@ TEST(SettingsFileTest, LoadAcceptsOnlyTheThreeFontFaces) {
         EXPECT_EQ(loaded.FontName, c.expected);
     }
 }
+
+// Element names are checked against the record's layout; the archive
+// library's own end-tag check read past its name when the file's tag was
+// longer (the sanitizer build stopped on such a file).
+TEST(SettingsArchiveTest, ElementNamesMustMatchTheRecord) {
+    const std::string sound = testing_support::ReadTextFile(Fixture("pictrix_v10.dat"));
+    struct Case {
+        const char* name;
+        std::string from;
+        std::string to;
+    };
+    const Case cases[] = {
+        {"longer end tag", "7</Width>", "7</WidthWidthWidthWidthWidthWidthWidthWidthWidthWidth>"},
+        {"longer last end tag", "</UnsavedAction>", "</UnsavedActionUnsavedActionUnsavedActionUnsavedAction>"},
+        {"shorter end tag", "</FontName>", "</Font>"},
+        {"other start tag", "<Color>", "<Colour>"},
+        {"other end tag", "</Color>", "</Colour>"},
+        {"record end renamed", "</Data>", "</Dat>"},
+        {"record renamed", "<Data ", "<Date "},
+        {"newer record", "version=\"10\"", "version=\"11\""},
+        {"record without version", " version=\"10\"", ""},
+        {"attribute on a field", "<Width>", "<Width a=\"1\">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string content = sound;
+        const std::size_t at = content.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        content.replace(at, c.from.size(), c.to);
+        PersistentData data;
+        std::string error;
+        EXPECT_FALSE(ReadSettingsArchive(content, data, error));
+        EXPECT_FALSE(error.empty());
+    }
+    PersistentData data;
+    std::string error;
+    EXPECT_TRUE(ReadSettingsArchive(sound, data, error)) << error;
+    ExpectSameRecord(data, Version10FixtureValues());
+}
+
+// The text tools store fractional font sizes.
+TEST(SettingsFileTest, FontSizeTakesFiniteDecimalsInRange) {
+    struct Case {
+        const char* stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"10.5", "10.5"}, {"1", "1"},     {"1000", "1000"}, {"999.75", "999.75"}, {"0.5", "32"},
+        {"1000.5", "32"}, {"1001", "32"}, {"nan", "32"},    {"inf", "32"},        {"1e2", "32"},
+        {"-10.5", "32"}, {"+10", "32"},  {"10.", "32"},    {".5", "32"},         {"1.2.3", "32"},
+        {"", "32"},       {"0", "32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testing_support::TempHome home;
+        PersistentData saved;
+        saved.FontSize = c.stored;
+        ASSERT_TRUE(saved.Save(home.Root() / "pictrix.dat"));
+        PersistentData loaded;
+        ASSERT_TRUE(loaded.LoadFromFile(home.Root() / "pictrix.dat"));
+        EXPECT_EQ(loaded.FontSize, c.expected);
+    }
+}
+
+// Values just past their range keep the previous value; the bounds themselves are taken.
+TEST(SettingsFileTest, ValuesAboveTheirRangeKeepThePreviousValue) {
+    struct Case {
+        std::string PersistentData::*field;
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {&PersistentData::Color, "16777215", true},        {&PersistentData::Color, "16777216", false},
+        {&PersistentData::Width, "1000", true},            {&PersistentData::Width, "1001", false},
+        {&PersistentData::TextBgColor, "2", true},         {&PersistentData::TextBgColor, "3", false},
+        {&PersistentData::TransparentAutoCrop, "1", true}, {&PersistentData::TransparentAutoCrop, "2", false},
+        {&PersistentData::MarkerWidth, "0", false},        {&PersistentData::ArrowWidth, "4294967297", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        testing_support::TempHome home;
+        PersistentData saved;
+        saved.*c.field = c.value;
+        ASSERT_TRUE(saved.Save(home.Root() / "pictrix.dat"));
+        PersistentData loaded;
+        const std::string previous = loaded.*c.field;
+        ASSERT_TRUE(loaded.LoadFromFile(home.Root() / "pictrix.dat"));
+        EXPECT_EQ(loaded.*c.field, c.taken ? std::string(c.value) : previous);
+    }
+}

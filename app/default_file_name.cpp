@@ -13,6 +13,11 @@ namespace {
 constexpr int kDesktopStringId = 4462;
 constexpr int kScreenshotStringId = 4463;
 constexpr std::size_t kMaxNameLength = 123;  // without the extension
+// File names on this system are at most 255 bytes of UTF-8; a save may add
+// " (NNNNNN)" to make the name unique, and the extension takes four.
+constexpr std::size_t kMaxFileNameBytes = 255;
+constexpr std::size_t kCounterBytes = 9;
+constexpr std::size_t kExtensionBytes = 4;
 constexpr int kMaxTitleLength = 255;
 
 std::tm LocalTimeNow() {
@@ -54,6 +59,25 @@ void ReplaceForbiddenChars(std::wstring& text) {
 }
 
 bool IsSurrogateUnit(wchar_t character) { return character >= 0xD800 && character <= 0xDFFF; }
+
+std::size_t Utf8Length(wchar_t character) {
+    const auto value = static_cast<std::uint32_t>(character);
+    if (value < 0x80) return 1;
+    if (value < 0x800) return 2;
+    return value < 0x10000 ? 3 : 4;
+}
+
+// Cuts whole characters off the end until the UTF-8 form fits.
+void CutToUtf8Bytes(std::wstring& text, std::size_t maxBytes) {
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bytes += Utf8Length(text[at]);
+        if (bytes > maxBytes) {
+            text.resize(at);
+            return;
+        }
+    }
+}
 
 }  // namespace
 
@@ -103,6 +127,7 @@ std::wstring ComposeDefaultFileName(const std::tm& localTime, DWORD nameStyle, c
     ReplaceForbiddenChars(name);
     ReplaceSurrogatePairs(name);
     if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+    CutToUtf8Bytes(name, kMaxFileNameBytes - kCounterBytes - kExtensionBytes);
     name += pictureType == 1 ? L".jpg" : L".png";
     return name;
 }

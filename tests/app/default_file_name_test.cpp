@@ -1,5 +1,6 @@
 #include "app/default_file_name.h"
 #include "platform/win/registry.h"
+#include "platform/win/text.h"
 #include "platform/win/window.h"
 #include "services/localization.h"
 #include "services/registry_values.h"
@@ -98,6 +99,30 @@ TEST(DefaultFileNameTest, ALongTitleIsCutTo123UnitsBeforeTheExtension) {
     EXPECT_EQ(name.substr(0, 20), L"2016-05-17 14-03-59 ");
     const std::wstring emoji = ComposeDefaultFileName(SampleTime(), 1, std::wstring(200, L'\U0001F600'), 0);
     EXPECT_EQ(emoji.size(), 123u + 4u);
+}
+
+// Names on this system are limited to 255 bytes of UTF-8: the name, its
+// extension and a " (NNNNNN)" counter a save may add must fit, cut between
+// characters.
+TEST(DefaultFileNameTest, NameExtensionAndCounterFitIn255Utf8Bytes) {
+    struct Case {
+        const char* name;
+        std::wstring title;
+        std::size_t keptTitleCharacters;
+    };
+    const Case cases[] = {
+        {"CJK", std::wstring(300, L'\u65E5'), 74},  // 20 + 74 * 3 = 242 bytes before the extension
+        {"Cyrillic", std::wstring(300, L'\u0416'), 103},  // 20 + 103 * 2 bytes: the unit limit cuts first
+        {"mixed", L"a" + std::wstring(60, L'\u00E9') + std::wstring(100, L'\u65E5'), 1 + 60 + 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring name = ComposeDefaultFileName(SampleTime(), 1, c.title, 0);
+        EXPECT_EQ(name, L"2016-05-17 14-03-59 " + c.title.substr(0, c.keptTitleCharacters) + L".png");
+        const std::string bytes = platform::WideToUtf8(name + L" (999999)");
+        EXPECT_LE(bytes.size(), 255u);
+        EXPECT_EQ(platform::Utf8ToWide(bytes), name + L" (999999)");  // cut between characters
+    }
 }
 
 class DefaultFileNameWindowTest : public headless::HeadlessTest {

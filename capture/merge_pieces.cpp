@@ -6,10 +6,12 @@ namespace Screenshot {
 namespace {
 
 // The rectangle that q and r make together when they are neighbours.
-// Pieces of one width are only ever joined vertically, as the overlay's
-// shading expects the same result on every rebuild.
+// Pieces of one width are only ever joined vertically, even side by side
+// with one height, as the overlay's shading expects the same result on
+// every rebuild.
 std::optional<ScreenRectangle> Join(const ScreenRectangle& q, const ScreenRectangle& r) {
-    if (q.GetWidth() == r.GetWidth() && q.GetX() == r.GetX()) {
+    if (q.GetWidth() == r.GetWidth()) {
+        if (q.GetX() != r.GetX()) return std::nullopt;
         const std::int32_t height = q.GetHeight() + r.GetHeight();
         if (q.GetY() == r.Bottom()) return ScreenRectangle(r.GetX(), r.GetY(), q.GetWidth(), height);
         if (q.Bottom() == r.GetY()) return ScreenRectangle(q.GetX(), q.GetY(), q.GetWidth(), height);

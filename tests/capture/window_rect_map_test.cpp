@@ -29,7 +29,11 @@ TEST(MergePieces, JoinsOnlyAlongSharedEdges) {
         {"same width, same x, not adjacent", {{0, 0, 10, 5}, {0, 20, 10, 5}}, {{0, 0, 10, 5}, {0, 20, 10, 5}}},
         {"a ring around a hole", {{0, 0, 30, 10}, {0, 10, 10, 10}, {20, 10, 10, 10}, {0, 20, 30, 10}},
          {{0, 0, 30, 10}, {0, 10, 10, 10}, {20, 10, 10, 10}, {0, 20, 30, 10}}},
-        {"three in a row", {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 0, 1, 1}}, {{0, 0, 3, 1}}},
+        {"three in a row", {{0, 0, 1, 1}, {3, 0, 2, 1}, {1, 0, 2, 1}}, {{0, 0, 5, 1}}},
+        // Equal widths are only tried vertically, so equal squares side by side stay apart.
+        {"equal squares side by side", {{0, 0, 10, 10}, {10, 0, 10, 10}}, {{0, 0, 10, 10}, {10, 0, 10, 10}}},
+        {"equal widths side by side", {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 0, 1, 1}},
+         {{0, 0, 1, 1}, {2, 0, 1, 1}, {1, 0, 1, 1}}},
     };
     for (auto c : cases) {
         MergePieces(c.in);

@@ -2,6 +2,7 @@
 // that can fail runs inside a small function that holds no object with a
 // destructor; allocation and ownership stay in the C++ code around them.
 #include "editor/png_error.h"
+#include "editor/png_palette.h"
 #include "editor/png_raster.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ std::optional<PngRaster> DecodeChecked(const unsigned char* data, size_t size) {
     if (!ReadImage(structs.png, raster.rows.Data())) {
         return std::nullopt;
     }
+    CoverPaletteIndices(raster);
     return raster;
 }
 

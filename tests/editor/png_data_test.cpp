@@ -256,6 +256,33 @@ TEST(PngDataTest, PaletteAndTransparencyAreKept) {
     EXPECT_EQ(CairoPixels(out)[1], Color(0, 128 / 255.0, 0, 128 / 255.0));
 }
 
+// libpng reads pixels whose index passes the palette (they show black) but
+// refuses to write them: whatever decodes must be written back unchanged.
+TEST(PngDataTest, IndicesPastThePaletteAreWrittenBackAsTheyRead) {
+    struct Case {
+        const char* file;
+        size_t paletteSize;
+    };
+    for (const Case& c : {Case{"palette_index_past_palette_2bit.png", 4}, Case{"palette_index_past_palette_8bit.png", 201}}) {
+        SCOPED_TRACE(c.file);
+        const Bytes original = ReadFixture(c.file);
+        PngData<Bytes> data(original);
+        ASSERT_TRUE(data.IsValid());
+        EXPECT_EQ(data.GetRaster()->palette.size(), c.paletteSize);
+        Bytes out;
+        ASSERT_TRUE(data.Write(out));
+        EXPECT_EQ(CairoPixels(out), CairoPixels(original));
+        EXPECT_EQ(CairoPixels(out).back(), Color(0, 0, 0, 1));  // shown black, as libpng reads it
+    }
+    // A palette that covers every index is written as it came.
+    PngData<Bytes> sound(ReadFixture("palette_trns.png"));
+    ASSERT_TRUE(sound.IsValid());
+    Bytes out;
+    ASSERT_TRUE(sound.Write(out));
+    PngData<Bytes> again(out);
+    EXPECT_EQ(again.GetRaster()->palette.size(), sound.GetRaster()->palette.size());
+}
+
 // A byte container that runs out of memory past a set size.
 class LimitedBytes {
 public:

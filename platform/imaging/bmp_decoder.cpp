@@ -1,5 +1,6 @@
 #include "platform/imaging/bmp_decoder.h"
 
+#include "platform/imaging/bmp_rle.h"
 #include "platform/imaging/byte_reader.h"
 #include "platform/imaging/image_limits.h"
 #include "platform/imaging/pixel_access.h"
@@ -14,6 +15,8 @@ constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint64_t kCoreHeaderSize = 12;
 constexpr std::uint64_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint32_t kBiRle8 = 1;
+constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
@@ -51,6 +54,14 @@ bool IsSupportedBitCount(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+void SetDefaultMasks(DibLayout& layout) {
+    if (layout.bitCount == 16) {
+        layout.red = Channel(0x7C00), layout.green = Channel(0x03E0), layout.blue = Channel(0x001F);
+    } else {
+        layout.red = Channel(0xFF0000), layout.green = Channel(0xFF00), layout.blue = Channel(0xFF);
+    }
+}
+
 std::optional<DibLayout> ReadCoreHeader(const ByteReader& reader, std::uint64_t at) {
     DibLayout layout;
     layout.headerSize = kCoreHeaderSize;
@@ -58,15 +69,8 @@ std::optional<DibLayout> ReadCoreHeader(const ByteReader& reader, std::uint64_t 
     layout.height = *reader.U16(at + 6);
     layout.bitCount = *reader.U16(at + 10);
     layout.paletteEntrySize = 3;
+    SetDefaultMasks(layout);
     return layout;
-}
-
-void SetDefaultMasks(DibLayout& layout) {
-    if (layout.bitCount == 16) {
-        layout.red = Channel(0x7C00), layout.green = Channel(0x03E0), layout.blue = Channel(0x001F);
-    } else {
-        layout.red = Channel(0xFF0000), layout.green = Channel(0xFF00), layout.blue = Channel(0xFF);
-    }
 }
 
 // Masks sit in the header from 52 bytes on, right after a 40-byte one.
@@ -103,6 +107,12 @@ std::optional<DibLayout> ReadInfoHeader(const ByteReader& reader, std::uint64_t 
     return layout;
 }
 
+// Run-length encoding comes at its own depth: RLE8 at 8 bits, RLE4 at 4.
+bool IsRle(const DibLayout& layout) {
+    return (layout.compression == kBiRle8 && layout.bitCount == 8) ||
+           (layout.compression == kBiRle4 && layout.bitCount == 4);
+}
+
 std::optional<DibLayout> ReadHeader(const ByteReader& reader, std::uint64_t at) {
     const auto size = reader.U32(at);
     if (!size || !reader.Has(at, *size)) return std::nullopt;
@@ -115,9 +125,10 @@ std::optional<DibLayout> ReadHeader(const ByteReader& reader, std::uint64_t at) 
     if (!layout) return std::nullopt;
     if (!IsSupportedBitCount(layout->bitCount)) return std::nullopt;
     if (layout->compression != kBiRgb && layout->compression != kBiBitfields &&
-        layout->compression != kBiAlphaBitfields)
-        return std::nullopt;  // RLE, JPEG and PNG payloads are not read here
+        layout->compression != kBiAlphaBitfields && !IsRle(*layout))
+        return std::nullopt;  // JPEG and PNG payloads are not read here
     if (layout->width <= 0 || layout->height == 0) return std::nullopt;
+    if (IsRle(*layout) && layout->height < 0) return std::nullopt;  // runs are stored bottom-up only
     const std::uint64_t rows = layout->height < 0 ? -layout->height : layout->height;
     if (!IsAcceptableImageSize(layout->width, rows)) return std::nullopt;
     return layout;
@@ -206,6 +217,25 @@ void FinishAlpha(cairo_surface_t* surface, bool opaque) {
     }
 }
 
+std::optional<DecodedImage> DecodeRle(const ByteReader& reader, std::uint64_t pixelsAt, const DibLayout& layout,
+                                      const Palette& palette) {
+    if (!reader.Has(pixelsAt, 0)) return std::nullopt;
+    DecodedImage result;
+    result.format = ImageFileFormat::Bmp;
+    result.bitsPerPixel = layout.bitCount;
+    result.surface = CreateImageSurface(layout.width, layout.height);
+    if (!result.surface) return std::nullopt;
+    cairo_surface_flush(result.surface.get());
+    const std::optional<bool> passedOver =
+        PaintRlePixels(reader.Bytes(pixelsAt, reader.Size() - pixelsAt), layout.bitCount, palette, result.surface.get());
+    if (!passedOver) return std::nullopt;
+    // Pixels that the runs pass over are left transparent.
+    result.hasAlpha = *passedOver;
+    FinishAlpha(result.surface.get(), !result.hasAlpha);
+    cairo_surface_mark_dirty(result.surface.get());
+    return result;
+}
+
 // pixelOffset: from the start of the header's buffer; nothing = right after the palette.
 std::optional<DecodedImage> DecodeAt(const ByteReader& reader, std::uint64_t headerAt,
                                      std::optional<std::uint64_t> pixelOffset) {
@@ -216,6 +246,7 @@ std::optional<DecodedImage> DecodeAt(const ByteReader& reader, std::uint64_t hea
     if (!palette) return std::nullopt;
     const std::uint64_t pixelsAt =
         pixelOffset.value_or(paletteAt + StoredPaletteEntries(*layout) * layout->paletteEntrySize);
+    if (IsRle(*layout)) return DecodeRle(reader, pixelsAt, *layout, *palette);
     const std::uint64_t stride = Stride(*layout);
     const std::uint64_t rows = layout->height < 0 ? -layout->height : layout->height;
     // The last row needs only its pixels, not its padding.

@@ -277,7 +277,7 @@ TEST(BmpFileTest, RejectsWhatDoesNotFit) {
     EXPECT_FALSE(platform::DecodeDib(withField(4, 0x80000000)));   // negative width
     EXPECT_FALSE(platform::DecodeDib(withField(8, 0x80000000)));   // height INT_MIN
     EXPECT_FALSE(platform::DecodeDib(withField(4, 40000)));        // wider than cairo allows
-    EXPECT_FALSE(platform::DecodeDib(withField(16, 1)));           // RLE8
+    EXPECT_FALSE(platform::DecodeDib(withField(16, 1)));           // RLE8 at 24 bits
     EXPECT_FALSE(platform::DecodeDib(withField(0, 0xFFFFFFF0)));   // header size past the end
     EXPECT_FALSE(platform::DecodeDib(withField(0, 20)));           // unknown header size
     Bytes badBits = dib;

@@ -3,39 +3,15 @@
 #include "capture/picture.h"
 #include "capture/png_output.h"
 #include "platform/imaging/jpeg_encoder.h"
-#include "platform/win/file.h"
-#include "platform/win/thread.h"
+#include "platform/win/atomic_file.h"
+#include "platform/win/text.h"
 
-#include <atomic>
 #include <cwctype>
 #include <optional>
 #include <vector>
 
 namespace Screenshot {
 namespace {
-
-// Larger writes go in pieces so that a DWORD count never overflows.
-constexpr std::size_t kMaxWriteChunk = 1u << 30;
-constexpr int kTemporaryNameAttempts = 16;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsValid() const { return handle_ && handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    bool Close() {
-        if (!IsValid()) return true;
-        const BOOL closed = CloseHandle(handle_);
-        handle_ = nullptr;
-        return closed != FALSE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 std::wstring ExtensionOf(const std::wstring& path) {
     const std::size_t nameStart = path.find_last_of(L"/\\");
@@ -50,46 +26,8 @@ std::wstring UpperCase(std::wstring text) {
     return text;
 }
 
-bool WriteAll(HANDLE file, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxWriteChunk));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written != chunk) return false;
-        bytes = bytes.subspan(chunk);
-    }
-    return true;
-}
-
-std::wstring TemporaryNameFor(const std::wstring& path, int attempt) {
-    static std::atomic<unsigned> counter{0};
-    return path + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) + L"-" +
-           std::to_wstring(attempt) + L".tmp";
-}
-
-// Creates a file of our own beside the target that no one else has opened.
-std::optional<std::wstring> WriteTemporaryFile(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        std::wstring temporary = TemporaryNameFor(path, attempt);
-        FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.IsValid()) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            return std::nullopt;
-        }
-        const bool written = WriteAll(file.Get(), bytes);
-        if (file.Close() && written) return temporary;
-        DeleteFileW(temporary.c_str());
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 bool WriteFileReplacing(const std::wstring& path, std::span<const std::uint8_t> bytes) {
-    const auto temporary = WriteTemporaryFile(path, bytes);
-    if (!temporary) return false;
-    if (MoveFileExW(temporary->c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    DeleteFileW(temporary->c_str());
-    return false;
+    return platform::WriteFileAtomically(platform::WideToPath(path), bytes).ok;
 }
 
 // JPEG has no transparency: what was see-through becomes white, as it

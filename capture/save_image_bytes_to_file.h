@@ -13,9 +13,8 @@ namespace Screenshot {
 // is ".jpg" or ".jpeg", case-insensitively.
 bool IsJpegFileName(const std::wstring& path);
 
-// Writes a temporary file beside the target and renames it over the
-// target only when every byte was written, so a failed save never leaves a
-// truncated picture behind. JPEG output is composed onto white first, so
+// Replaces the target through the layer's atomic writer, so a failed save
+// never leaves a truncated picture behind. JPEG output is composed onto white first, so
 // transparent parts come out white. False on any failure, for empty bytes
 // and for bytes that are not a picture (JPEG only).
 [[nodiscard]] bool SaveImageBytesToFile(const std::wstring& path, std::span<const std::uint8_t> bytes);

@@ -1,33 +1,10 @@
 #include "services/persistent_data_file.h"
 
+#include "platform/win/atomic_file.h"
+
 #include <fstream>
-#include <random>
 #include <system_error>
 
-namespace {
-
-// A name no other writer picks: two processes may save at the same time.
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    char suffix[17];
-    const unsigned long long value = generator();
-    for (int i = 15; i >= 0; --i) suffix[15 - i] = "0123456789abcdef"[(value >> (i * 4)) & 0xF];
-    suffix[16] = '\0';
-    std::filesystem::path name = path.filename();
-    name += std::string(".") + suffix + ".tmp";
-    return path.parent_path() / name;
-}
-
-bool WriteWholeFile(const std::filesystem::path& path, std::string_view content) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    if (!stream.is_open()) return false;
-    stream.write(content.data(), static_cast<std::streamsize>(content.size()));
-    stream.flush();
-    stream.close();
-    return !stream.fail();
-}
-
-}  // namespace
 
 StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes) {
     StoredFile file;
@@ -60,12 +37,8 @@ bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view conte
     try {
         std::error_code error;
         if (!std::filesystem::is_directory(path.parent_path(), error)) return false;
-        const std::filesystem::path temporary = TemporaryNameBeside(path);
-        if (WriteWholeFile(temporary, content)) {
-            std::filesystem::rename(temporary, path, error);
-            if (!error) return true;
-        }
-        std::filesystem::remove(temporary, error);
+        // The stores are the user's own: readable by nobody else.
+        return platform::WriteFileAtomically(path, content, 0600).ok;
     } catch (...) {
     }
     return false;

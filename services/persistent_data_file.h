@@ -2,8 +2,8 @@
 
 // Reading and replacing the small files the program keeps its data in
 // (settings, usage counters). A file is read whole, up to a limit; it is
-// replaced through a temporary file in the same folder and a rename, so a
-// reader sees either the old or the new content, never a part.
+// replaced through the layer's atomic writer, so a reader sees either the
+// old or the new content, never a part.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,4 +23,4 @@ StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t maxByte
 // False, with the old file untouched and no temporary file left, when the
 // folder is missing or the new content can't be written completely.
 // Never throws.
-bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view content);
+[[nodiscard]] bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view content);

@@ -1,5 +1,6 @@
 #include "platform/win/registry_store.h"
 
+#include "platform/win/atomic_file.h"
 #include "platform/win/environment.h"
 #include "platform/win/error.h"
 #include "platform/win/errno_map.h"
@@ -230,25 +231,10 @@ FileText ReadWholeFile(const std::filesystem::path& path) {
     }
 }
 
-bool WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 DWORD WriteAtomically(const std::filesystem::path& path, std::string_view text) {
-    std::string temporary = path.string() + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd.IsValid()) return ErrorFromErrno(errno);
-    if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return ERROR_CANTWRITE;
-    }
-    return ERROR_SUCCESS;
+    const AtomicWriteResult written = WriteFileAtomically(path, text, 0600);
+    if (written.ok) return ERROR_SUCCESS;
+    return written.created ? ERROR_CANTWRITE : ErrorFromErrno(written.error);
 }
 
 std::mutex& ProcessLock() {

@@ -1,6 +1,7 @@
 #include "services/persistent_data.h"
 #include "services/settings_archive.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include <gtest/gtest.h>
@@ -331,4 +332,20 @@ TEST(SettingsFileTest, ValuesAboveTheirRangeKeepThePreviousValue) {
         ASSERT_TRUE(loaded.LoadFromFile(home.Root() / "pictrix.dat"));
         EXPECT_EQ(loaded.*c.field, c.taken ? std::string(c.value) : previous);
     }
+}
+
+// A save that fails part-way (a full disk, the file-size limit) is reported,
+// and the settings file and the usage store stay byte for byte.
+TEST(SettingsFileTest, ASaveThatFailsPartWayKeepsTheOldFile) {
+    testing_support::TempHome home;
+    const std::filesystem::path path = home.Root() / "pictrix.dat";
+    testing_support::WriteTextFile(path, "old content");
+    bool saved = true;
+    {
+        testing_support::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        saved = PersistentData().Save(path);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(testing_support::ReadTextFile(path), "old content");
 }

@@ -2,6 +2,7 @@
 #include "services/telemetry_store.h"
 #include "services/telemetry_store_serializer.h"
 
+#include "support/file_size_limit.h"
 #include "support/temp_home.h"
 
 #include "platform/win/clock.h"
@@ -270,4 +271,26 @@ TEST(TelemetryLockTest, EverySuccessfulAppendIsInTheStore) {
     ASSERT_GT(successes.load(), 0);
     ASSERT_EQ(chunk.items.size(), 1u);
     EXPECT_EQ(chunk.items.at("26830")->value, successes.load());
+}
+
+// A count whose write fails part-way (a full disk, the file-size limit) is
+// reported, and the store stays byte for byte.
+TEST(TelemetryStoreTest, AWriteThatFailsPartWayKeepsTheOldStore) {
+    StoreFolder store;
+    ASSERT_TRUE(AppendTelemetryChunk(store.path, Chunk({core_utils::activity_item("26830")})));
+    const std::string before = testing_support::ReadTextFile(platform::WideToPath(store.path));
+    ASSERT_LT(before.size(), 100u);
+    core_utils::telemetry_chunk many;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "event-with-a-long-name-" + std::to_string(i);
+        many.items[name] = std::make_shared<core_utils::activity_item>(name);
+    }
+    bool appended = true;
+    {
+        testing_support::FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.Active());
+        appended = AppendTelemetryChunk(store.path, many);
+    }
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(testing_support::ReadTextFile(platform::WideToPath(store.path)), before);
 }

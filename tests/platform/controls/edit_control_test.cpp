@@ -8,11 +8,16 @@
 #include "platform/win/gdi_objects.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/input.h"
+#include "platform/win/gdi_brush_pen.h"
 #include "platform/win/paint.h"
+#include "platform/win/system_colors.h"
 #include "platform/win/text.h"
 #include "platform/win/text_draw.h"
 
+#include <cairo.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,6 +362,88 @@ TEST_F(EditControlTest, AParentThatDestroysTheControlInANotificationIsSafe) {
     EXPECT_FALSE(IsWindow(edit));
     // Nothing after the notification that destroyed it but the loss of focus.
     EXPECT_EQ(Notifications(), (std::vector<WORD>{EN_UPDATE, EN_KILLFOCUS}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Rendering {
+    int background = 0;  // pixels of the parent's brush
+    int text = 0;        // pixels in the parent's text colour (more blue than anything)
+    int highlight = 0;   // pixels of the selection's highlight
+};
+
+class EditControlPaintTest : public EditControlTest {
+protected:
+    // Paints a two-line control with a selection on the parent's colours,
+    // keeps the picture and counts what it shows.
+    Rendering Render(int fontHeight, const char* name) {
+        LOGFONTW logFont;
+        logFont.lfHeight = -fontHeight;
+        std::wcscpy(logFont.lfFaceName, L"Arial");
+        HFONT font = CreateFontIndirectW(&logFont);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        Handle([&](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (window != parent_ || message != WM_CTLCOLOREDIT) return std::nullopt;
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 255));
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(red);
+        });
+        const int scale = fontHeight / 16;
+        HWND edit = MakeEdit(kMultiline, L"Edit me\r\n\tand tab", RECT{10, 10, 10 + 200 * scale, 10 + 60 * scale});
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4 * scale, 4 * scale));
+        SendMessageW(edit, EM_SETSEL, 0, 4);
+        UpdateWindow(parent_);
+        Pump();
+        cairo_surface_t* pixels = backend_->PresentedPixels(NativeOf(parent_));
+        Rendering seen;
+        if (pixels) {
+            const auto folder = std::filesystem::path(PICTRIX_TEST_OUTPUT_DIR) / "edit_control";
+            std::filesystem::create_directories(folder);
+            cairo_surface_write_to_png(pixels, (folder / name).c_str());
+            seen = Count(pixels, RECT{10, 10, 10 + 200 * scale, 10 + 60 * scale});
+            cairo_surface_destroy(pixels);
+        }
+        DestroyWindow(edit);
+        Handle(nullptr);
+        DeleteObject(red);
+        DeleteObject(font);
+        return seen;
+    }
+
+    static Rendering Count(cairo_surface_t* surface, RECT area) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const std::uint32_t highlight = 0xFF000000u | GetSysColorRgb(COLOR_HIGHLIGHT);
+        Rendering seen;
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const std::uint32_t p = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (p == 0xFFFF0000u) ++seen.background;
+                else if (p == highlight) ++seen.highlight;
+                else if (b > 128 && b > r && g < 64) ++seen.text;
+            }
+        }
+        return seen;
+    }
+
+    static std::uint32_t GetSysColorRgb(int index) {
+        const COLORREF c = GetSysColor(index);
+        return (static_cast<std::uint32_t>(c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+};
+
+TEST_F(EditControlPaintTest, PaintsOnTheParentsBrushInTheParentsTextColourAt96And192Dpi) {
+    for (auto [height, name] : {std::pair{16, "edit_control_96dpi.png"}, std::pair{32, "edit_control_192dpi.png"}}) {
+        const Rendering seen = Render(height, name);
+        EXPECT_GT(seen.background, 1000) << name;
+        EXPECT_GT(seen.text, 20) << name;
+        EXPECT_GT(seen.highlight, 20) << name;
+    }
 }
 
 }  // namespace

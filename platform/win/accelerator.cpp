@@ -25,19 +25,27 @@ bool Matches(const ACCEL& entry, const MSG& message) {
 
 }  // namespace
 
+namespace platform {
+
+std::optional<WORD> FindAcceleratorCommand(HACCEL table, const MSG& message) {
+    const int count = CopyAcceleratorTableW(table, nullptr, 0);
+    if (count <= 0) return std::nullopt;
+    std::vector<ACCEL> entries(static_cast<std::size_t>(count));
+    CopyAcceleratorTableW(table, entries.data(), count);
+    for (const ACCEL& entry : entries)
+        if (Matches(entry, message)) return entry.cmd;
+    return std::nullopt;
+}
+
+}  // namespace platform
+
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* message) {
     if (!message || !IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    const int count = CopyAcceleratorTableW(table, nullptr, 0);
-    if (count <= 0) return 0;
-    std::vector<ACCEL> entries(static_cast<std::size_t>(count));
-    CopyAcceleratorTableW(table, entries.data(), count);
-    for (const ACCEL& entry : entries) {
-        if (!Matches(entry, *message)) continue;
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry.cmd, 1), 0);
-        return 1;
-    }
-    return 0;
+    const std::optional<WORD> command = platform::FindAcceleratorCommand(table, *message);
+    if (!command) return 0;
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(*command, 1), 0);
+    return 1;
 }

@@ -6,6 +6,8 @@
 #include "platform/win/resource.h"
 #include "platform/win/types.h"
 
+#include <optional>
+
 struct MSG;
 
 // For a key (or character) message that matches an entry, sends WM_COMMAND
@@ -15,3 +17,9 @@ struct MSG;
 // stale window (ERROR_INVALID_WINDOW_HANDLE) or table
 // (ERROR_INVALID_ACCEL_HANDLE).
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* message);
+
+namespace platform {
+// The command of the first entry that matches the message, as
+// TranslateAcceleratorW would send it; nothing for no match or a stale table.
+std::optional<WORD> FindAcceleratorCommand(HACCEL table, const MSG& message);
+}  // namespace platform

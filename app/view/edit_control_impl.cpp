@@ -199,7 +199,10 @@ void EditControlImpl::Close() {
     SetMessageFilterHost(nullptr);
     if (closing_) return;
     closing_ = true;
-    if (m_hWnd && IsWindow()) DestroyWindow();
+    // Outside the control's own messages the object is deleted inside the
+    // call, so nothing of it is touched afterwards.
+    HWND window = m_hWnd;
+    if (window && ::IsWindow(window)) ::DestroyWindow(window);
 }
 
 void EditControlImpl::Show() {

@@ -50,7 +50,7 @@ public:
     }
     bool RedrawDirtyRegion() override {
         ++redraws;
-        if (editor && m_hWnd) RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        if (editor && m_hWnd) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return true;
     }
 

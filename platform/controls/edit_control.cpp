@@ -274,13 +274,18 @@ void EditControl::ScrollToCaret() {
     const RECT format = FormatRect();
     const int width = std::max<int>(1, format.right - format.left);
     const int x = layout.XOf(caret);
+    // The caret may stand on the right edge: it is painted into the margin.
     if (x < scrollX_) scrollX_ = x;
-    else if (x >= scrollX_ + width) scrollX_ = x - width + 1;
+    else if (x > scrollX_ + width) scrollX_ = x - width;
+    // Never further than the text needs, so a control that grew shows it all again.
+    scrollX_ = std::clamp(scrollX_, 0, std::max(0, layout.Width() - width));
     if (!Multiline()) return;
     const std::size_t line = layout.LineOf(caret);
     const auto visible = static_cast<std::size_t>(VisibleLines());
     if (line < firstLine_) firstLine_ = line;
     else if (line >= firstLine_ + visible) firstLine_ = line - visible + 1;
+    const std::size_t lines = layout.Lines().size();
+    firstLine_ = std::min(firstLine_, lines > visible ? lines - visible : 0);
 }
 
 void EditControl::PlaceCaret() {

@@ -111,8 +111,8 @@ void EditControl::Paint() {
             PaintLine(dc, line, y);
             if (showSelection && !text_.Selection().Empty()) PaintSelection(dc, line, y);
         }
-        if (focused_) PaintCaret(dc);
     }
+    if (focused_) PaintCaret(dc);
     EndPaint(window_, &ps);
 }
 

@@ -298,3 +298,116 @@ TEST_F(InPlaceEditorTest, ColoursComeFromTheControlByDirectCall) {
 }
 
 }  // namespace
+
+#include "editor/mouse_event.h"
+#include "editor/option_keys.h"
+#include "editor/surface.h"
+#include "support/fake_host.h"
+#include "support/fake_telemetry.h"
+
+#include <filesystem>
+
+namespace {
+
+// The editor's host hands out the window layer's text objects.
+class WindowTextHost : public CairoEditor::Testing::RecordingHost {
+public:
+    explicit WindowTextHost(TextEditorHost* view) : view_(view) {}
+    std::unique_ptr<CairoEditor::TextObjectInterface> CreateTextObject() override {
+        return std::make_unique<TextObjectImpl>(view_, [](std::int32_t) {});
+    }
+
+private:
+    TextEditorHost* view_;
+};
+
+std::vector<unsigned char> StripedPicture(int width, int height) {
+    CairoEditor::Surface picture(width, height);
+    cairo_t* cr = cairo_create(picture.GetCairoSurface());
+    for (int x = 0; x < width; x += 20) {
+        cairo_set_source_rgb(cr, x % 40 ? 0.85 : 0.6, 0.9, x % 40 ? 0.7 : 1.0);
+        cairo_rectangle(cr, x, 0, 20, height);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    std::vector<unsigned char> png;
+    EXPECT_TRUE(picture.WritePng(png).IsSuccess());
+    return png;
+}
+
+class TextSessionTest : public HeadlessTest {
+protected:
+    void TearDown() override {
+        HeadlessTest::TearDown();
+    }
+    static void Keep(cairo_surface_t* surface, const std::string& name) {
+        const auto folder = std::filesystem::path(PICTRIX_TEST_OUTPUT_DIR) / "text_object";
+        std::filesystem::create_directories(folder);
+        cairo_surface_write_to_png(surface, (folder / name).c_str());
+    }
+};
+
+TEST_F(TextSessionTest, ATextTypedInPlaceOverThePictureIsCommittedAndExportedAt96And192Dpi) {
+    for (auto [dpi, size] : {std::pair{96, 16.0}, std::pair{192, 32.0}}) {
+        const std::string suffix = std::to_string(dpi) + "dpi.png";
+        TextTestView view;
+        ASSERT_TRUE(view.Open(RECT{0, 0, 640, 420}));
+        WindowTextHost host(&view);
+        CairoEditor::Testing::RecordingTelemetry telemetry;
+        view.editor = std::make_shared<CairoEditor::VectorEditor>(600, 380, &host, &telemetry);
+        auto& editor = *view.editor;
+        editor.LoadPng(StripedPicture(600, 380));
+        editor.GetViewport().SetClientSize(640, 420);
+        editor.SetDpi(dpi);
+        editor.SetDefaultOption(CairoEditor::OptionKey::FontSize, size);
+        editor.SetDefaultOption(CairoEditor::OptionKey::Color, CairoEditor::Color(0.8, 0, 0, 1));
+        ::RedrawWindow(view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        editor.SetTool("text");
+        const CairoEditor::Point at = editor.GetViewport().CanvasToWindow(CairoEditor::Point(60, 80));
+        editor.OnMouseEvent(CairoEditor::MouseEvent(CairoEditor::MouseButton::Left, CairoEditor::MouseEventType::Press, at, 0));
+        editor.OnMouseEvent(CairoEditor::MouseEvent(CairoEditor::MouseButton::Left, CairoEditor::MouseEventType::Release, at, 0));
+        view.Pump();
+        ASSERT_NE(view.editWindow, nullptr) << dpi;
+        for (wchar_t c : std::wstring(L"Hello\tthere")) backend_->TapKey(0, std::wstring(1, c));
+        backend_->TypeText(L" \u00e9t\u00e9");
+        view.Pump();
+        ::RedrawWindow(view.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        view.Pump();
+        if (cairo_surface_t* shown = backend_->PresentedPixels(NativeOf(view.m_hWnd))) {
+            Keep(shown, "in_place_" + suffix);
+            cairo_surface_destroy(shown);
+        }
+
+        // A press elsewhere commits; the control closes and the text stays.
+        const CairoEditor::Point away = editor.GetViewport().CanvasToWindow(CairoEditor::Point(500, 300));
+        editor.OnMouseEvent(CairoEditor::MouseEvent(CairoEditor::MouseButton::Left, CairoEditor::MouseEventType::Press, away, 0));
+        editor.OnMouseEvent(CairoEditor::MouseEvent(CairoEditor::MouseButton::Left, CairoEditor::MouseEventType::Release, away, 0));
+        view.Pump();
+        EXPECT_EQ(view.editWindow, nullptr) << dpi;
+        std::vector<std::string> texts;
+        editor.CollectTexts(texts);
+        EXPECT_EQ(texts, (std::vector<std::string>{"Hello\tthere \xc3\xa9t\xc3\xa9"})) << dpi;
+
+        std::vector<unsigned char> png;
+        ASSERT_TRUE(editor.EncodePng(png, "test", "", nullptr));
+        CairoEditor::Surface exported;
+        ASSERT_TRUE(exported.ReadPng(png).IsSuccess());
+        Keep(exported.GetCairoSurface(), "export_" + suffix);
+        // Dark red glyph pixels where the text lies.
+        cairo_surface_flush(exported.GetCairoSurface());
+        const unsigned char* data = cairo_image_surface_get_data(exported.GetCairoSurface());
+        const int stride = cairo_image_surface_get_stride(exported.GetCairoSurface());
+        int red = 0;
+        for (int y = 80; y < 80 + static_cast<int>(size) * 2; ++y)
+            for (int x = 60; x < 400; ++x) {
+                const std::uint32_t p = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                if (((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 60) ++red;
+            }
+        EXPECT_GT(red, 30) << dpi;
+        view.editor.reset();
+        view.DestroyWindow();
+        Pump();
+    }
+}
+
+}  // namespace

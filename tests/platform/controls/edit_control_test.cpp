@@ -447,3 +447,18 @@ TEST_F(EditControlPaintTest, PaintsOnTheParentsBrushInTheParentsTextColourAt96An
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditControlTest, ANarrowControlScrollsToItsCaretAndShowsEverythingOnceItGrows) {
+    HWND edit = MakeEdit(kMultiline, L"", RECT{10, 10, 40, 40});
+    Type(L"a rather long line of text");
+    EXPECT_LT(GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+    const LRESULT end = SendMessageW(edit, EM_POSFROMCHAR, 26, 0);
+    EXPECT_LE(GET_X_LPARAM(end), 30);
+    SetWindowPos(edit, nullptr, 0, 0, 400, 30, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    EXPECT_EQ(GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+}
+
+}  // namespace

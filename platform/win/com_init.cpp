@@ -12,6 +12,8 @@ HRESULT CoInitializeEx(LPVOID, DWORD model) {
     return initialisations++ == 0 ? S_OK : S_FALSE;
 }
 
+HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+
 void CoUninitialize() {
     if (initialisations > 0) --initialisations;
 }

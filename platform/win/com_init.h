@@ -12,4 +12,6 @@ constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 constexpr HRESULT RPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 
 HRESULT CoInitializeEx(LPVOID reserved, DWORD model);
+// CoInitializeEx in the apartment model.
+HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();

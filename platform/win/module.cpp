@@ -2,6 +2,7 @@
 
 #include "platform/win/error.h"
 #include "platform/win/shell.h"
+#include "platform/win/shell_item.h"
 #include "platform/win/text.h"
 #include "platform/win/version.h"
 
@@ -34,7 +35,9 @@ struct Modules {
     std::array<Module, 6> all{{
         {L"", {}},
         {L"kernel32", {{"IsWow64Process", AsProc(&IsWow64Process)}}},
-        {L"shell32", {{"SHGetKnownFolderPath", AsProc(&SHGetKnownFolderPath)}}},
+        {L"shell32",
+         {{"SHGetKnownFolderPath", AsProc(&SHGetKnownFolderPath)},
+          {"SHCreateItemFromParsingName", AsProc(&SHCreateItemFromParsingName)}}},
         {L"user32", {}},
         {L"dwmapi", {}},
         {L"shcore", {}},

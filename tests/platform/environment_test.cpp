@@ -80,7 +80,7 @@ TEST(ModuleTest, BuiltInLibrariesExportWhatTheLayerProvides) {
     EXPECT_TRUE(FreeLibrary(kernel));
     HMODULE shell = LoadLibraryW(L"shell32.dll");
     EXPECT_NE(GetProcAddress(shell, "SHGetKnownFolderPath"), nullptr);
-    EXPECT_EQ(GetProcAddress(shell, "SHCreateItemFromParsingName"), nullptr);
+    EXPECT_NE(GetProcAddress(shell, "SHCreateItemFromParsingName"), nullptr);
     EXPECT_EQ(LoadLibraryW(L"dbghelp.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
     EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(0x1234), "x"), nullptr);

@@ -100,7 +100,7 @@ TEST(DynamicLibraryTest, LooksUpProceduresByName) {
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_EQ(missing.GetProc("Anything"), nullptr);
     EXPECT_TRUE(GetShell32Module().IsLoaded());
-    EXPECT_EQ(GetCreateItemFromParsingNameProc(), nullptr);
+    EXPECT_NE(GetCreateItemFromParsingNameProc(), nullptr);
 }
 
 TEST(ComInitializerTest, UninitialisesOnlyWhatItInitialised) {

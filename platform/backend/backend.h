@@ -153,6 +153,16 @@ struct ForeignClipboard {
     std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> named;
 };
 
+// What another program's clipboard offers, before anything is read.
+struct ForeignClipboardOffer {
+    bool png = false;
+    bool utf8Text = false;
+    bool uriList = false;
+    std::vector<std::wstring> named;  // other targets, by name
+};
+
+enum class ForeignFormat { Png, Utf8Text, UriList, Named };
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -230,6 +240,14 @@ public:
     virtual void StoreClipboard() = 0;
     // Another program's clipboard contents, when another program owns it.
     virtual std::optional<ForeignClipboard> ReadForeignClipboard() = 0;
+    // The same format by format, so that only what the program asks for
+    // crosses to us: what is offered (none when no other program owns the
+    // clipboard), then one format's bytes (UTF-8 for text, the list's text
+    // for uriList), none when it could not be had in time. By default both
+    // read everything through ReadForeignClipboard.
+    virtual std::optional<ForeignClipboardOffer> ForeignClipboardOffers();
+    virtual std::optional<std::vector<std::uint8_t>> ReadForeignClipboardFormat(ForeignFormat format,
+                                                                                 const std::wstring& name);
 
     // Drag and drop from other programs. While a window accepts drops it
     // gets the drag events; the layer answers each DragEnter, DragOver and

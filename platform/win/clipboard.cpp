@@ -19,6 +19,13 @@ namespace {
 struct Entry {
     UINT format = 0;
     HANDLE data = nullptr;
+    // Another program's format, read from it the first time it is asked for.
+    bool pending = false;
+    platform::ForeignFormat foreign = platform::ForeignFormat::Named;
+    std::wstring foreignName;
+
+    Entry() = default;
+    Entry(UINT f, HANDLE d) : format(f), data(d) {}
 };
 
 struct Store {
@@ -58,6 +65,35 @@ Entry* FindEntry(Store& store, UINT format) {
     return nullptr;
 }
 
+HGLOBAL BlockWith(const void* data, std::size_t size);
+
+// UTF-16 with its zero unit, as CF_UNICODETEXT holds text.
+std::vector<std::uint8_t> UnicodeTextBytes(const std::string& utf8) {
+    auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(utf8));
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+// The entry's data, read from the other program first when it is still
+// there; null when it could not be had (the entry then goes).
+HANDLE DataOf(Store& store, UINT format) {
+    Entry* entry = FindEntry(store, format);
+    if (!entry) return nullptr;
+    if (!entry->pending) return entry->data;
+    auto bytes = platform::CurrentBackend().ReadForeignClipboardFormat(entry->foreign, entry->foreignName);
+    entry = FindEntry(store, format);
+    if (!entry) return nullptr;
+    entry->pending = false;
+    if (bytes && entry->foreign == platform::ForeignFormat::Utf8Text) {
+        bytes = UnicodeTextBytes(std::string(bytes->begin(), bytes->end()));
+    }
+    if (bytes) entry->data = BlockWith(bytes->data(), bytes->size());
+    if (entry->data) return entry->data;
+    std::erase_if(store.entries, [format](const Entry& e) { return e.format == format; });
+    return nullptr;
+}
+
 bool OpenedHere(Store& store) {
     if (store.openThread == GetCurrentThreadId()) return true;
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -73,6 +109,7 @@ HGLOBAL BlockWith(const void* data, std::size_t size) {
 }
 
 std::vector<std::uint8_t> BytesOf(HANDLE data) {
+    if (!data) return {};
     std::vector<std::uint8_t> bytes;
     platform::CopyGlobalBlock(data, bytes);
     return bytes;
@@ -114,6 +151,9 @@ public:
 
 std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
     auto snapshot = std::make_shared<Snapshot>();
+    std::vector<UINT> formats;
+    for (const Entry& e : store.entries) formats.push_back(e.format);
+    for (UINT format : formats) DataOf(store, format);
     for (const Entry& e : store.entries) {
         if (e.format >= kFirstRegistered && e.format - kFirstRegistered < store.registered.size()) {
             const std::wstring& name = store.registered[e.format - kFirstRegistered];
@@ -143,27 +183,37 @@ void ClearEntries(Store& store) {
     store.entries.clear();
 }
 
-// Another program's clipboard, copied into the store so that reads are
-// the same whoever wrote it.
+// The registered id of a name, without registering it: another
+// program's targets that the program never named are of no use to it.
+UINT RegisteredIdOf(const Store& store, const std::wstring& name) {
+    for (std::size_t i = 0; i < store.registered.size(); ++i) {
+        if (platform::EqualsIgnoreAsciiCase(store.registered[i], name)) return kFirstRegistered + static_cast<UINT>(i);
+    }
+    return 0;
+}
+
+void AddPending(Store& store, UINT format, platform::ForeignFormat kind, std::wstring name = {}) {
+    if (!format || FindEntry(store, format)) return;
+    Entry entry;
+    entry.format = format;
+    entry.pending = true;
+    entry.foreign = kind;
+    entry.foreignName = std::move(name);
+    store.entries.push_back(std::move(entry));
+}
+
+// Another program's clipboard, listed in the store so that reads are the
+// same whoever wrote it; each format is read only when asked for.
 void AdoptForeignClipboard(Store& store) {
-    auto foreign = platform::CurrentBackend().ReadForeignClipboard();
-    if (!foreign) return;
+    auto offer = platform::CurrentBackend().ForeignClipboardOffers();
+    if (!offer) return;
     ClearEntries(store);
     store.ours = false;
     store.owner = nullptr;
-    if (!foreign->png.empty()) {
-        const UINT png = RegisterLocked(store, L"PNG");
-        store.entries.push_back({png, BlockWith(foreign->png.data(), foreign->png.size())});
-    }
-    if (foreign->utf8Text) {
-        auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(*foreign->utf8Text));
-        bytes.push_back(0);
-        bytes.push_back(0);
-        store.entries.push_back({CF_UNICODETEXT, BlockWith(bytes.data(), bytes.size())});
-    }
-    for (const auto& [name, bytes] : foreign->named) {
-        const UINT format = RegisterLocked(store, name);
-        if (format && !FindEntry(store, format)) store.entries.push_back({format, BlockWith(bytes.data(), bytes.size())});
+    if (offer->png) AddPending(store, RegisterLocked(store, L"PNG"), platform::ForeignFormat::Png);
+    if (offer->utf8Text) AddPending(store, CF_UNICODETEXT, platform::ForeignFormat::Utf8Text);
+    for (const std::wstring& name : offer->named) {
+        AddPending(store, RegisteredIdOf(store, name), platform::ForeignFormat::Named, name);
     }
 }
 
@@ -174,17 +224,17 @@ void StoreAtExit() {
 // The text format that stands in for an absent one, made on demand.
 HANDLE Synthesize(Store& store, UINT format) {
     if (format == CF_TEXT) {
-        Entry* unicode = FindEntry(store, CF_UNICODETEXT);
+        HANDLE unicode = DataOf(store, CF_UNICODETEXT);
         if (!unicode) return nullptr;
-        std::string text = platform::WideToUtf8(Utf16Text(BytesOf(unicode->data)));
+        std::string text = platform::WideToUtf8(Utf16Text(BytesOf(unicode)));
         HGLOBAL block = BlockWith(text.c_str(), text.size() + 1);
         store.entries.push_back({CF_TEXT, block});
         return block;
     }
     if (format == CF_UNICODETEXT) {
-        Entry* narrow = FindEntry(store, CF_TEXT);
+        HANDLE narrow = DataOf(store, CF_TEXT);
         if (!narrow) return nullptr;
-        auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(NarrowText(BytesOf(narrow->data))));
+        auto bytes = platform::WideToUtf16LeBytes(platform::Utf8ToWide(NarrowText(BytesOf(narrow))));
         bytes.push_back(0);
         bytes.push_back(0);
         HGLOBAL block = BlockWith(bytes.data(), bytes.size());
@@ -289,7 +339,7 @@ HANDLE GetClipboardData(UINT format) {
     Store& store = TheStore();
     std::lock_guard lock(store.mutex);
     if (!OpenedHere(store)) return nullptr;
-    if (Entry* e = FindEntry(store, format)) return e->data;
+    if (FindEntry(store, format)) return DataOf(store, format);
     return Synthesize(store, format);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/wtl/message_loop.h"
 
+#include "platform/backend/backend.h"
+
 #include <algorithm>
 
 namespace WTL {
@@ -92,6 +94,10 @@ int CMessageLoop::Run() {
             idleCount = 0;
         }
     }
+    // The program's copy must outlive it: the desktop's clipboard manager
+    // takes it now, while the display is still open and the loop's thread
+    // can answer the manager's requests.
+    if (platform::Backend* backend = platform::InstalledBackend()) backend->StoreClipboard();
     return static_cast<int>(m_msg.wParam);
 }
 

@@ -113,6 +113,38 @@ TEST_F(ClipboardTest, AnotherProgramsClipboardIsRead) {
     EXPECT_EQ(GetClipboardOwner(), nullptr);
 }
 
+TEST_F(ClipboardTest, AnotherProgramsFormatsAreReadOnlyWhenAskedForAndOnlyOnce) {
+    const UINT object = RegisterClipboardFormatW(L"KORVEL_VIMO_PICTRIX_OBJECT");
+    const UINT png = RegisterClipboardFormatW(L"PNG");
+    platform::ForeignClipboard foreign;
+    foreign.utf8Text = "words";
+    foreign.png = {1, 2, 3};
+    foreign.named = {{L"korvel_vimo_pictrix_object", {9, 9, 9, 9}}, {L"text/html", {'<', 'b', '>'}}};
+    backend_->SetForeignClipboard(foreign);
+    using F = platform::ForeignFormat;
+
+    for (UINT format : {object, png, static_cast<UINT>(CF_UNICODETEXT), static_cast<UINT>(CF_TEXT)}) {
+        EXPECT_TRUE(IsClipboardFormatAvailable(format)) << format;
+    }
+    EXPECT_TRUE(backend_->ForeignFormatReads().empty()) << "asking what is there reads nothing";
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(CountClipboardFormats(), 3) << "targets the program never registered are left out";
+    EXPECT_EQ(Read(GetClipboardData(object)), (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    EXPECT_EQ(Read(GetClipboardData(object)), (std::vector<std::uint8_t>{9, 9, 9, 9}));
+    const auto narrow = Read(GetClipboardData(CF_TEXT));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(narrow.data())), "words");
+    EXPECT_EQ(backend_->ForeignFormatReads(), (std::vector<F>{F::Named, F::Utf8Text}));
+    CloseClipboard();
+
+    // A format that is offered but can't be had is gone once asked for.
+    backend_->SetForeignReadsFail(true);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(object));
+    EXPECT_EQ(GetClipboardData(object), nullptr);
+    EXPECT_FALSE(IsClipboardFormatAvailable(object));
+    CloseClipboard();
+}
+
 TEST_F(ClipboardTest, GlobalMemoryBlocksAndStaleHandles) {
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 16);
     ASSERT_TRUE(block);

@@ -112,7 +112,9 @@ TEST_F(WtlMessageLoopTest, IdleHandlersRunOnceWhenTheQueueEmptiesAfterAMessageTh
         PostMessageW(window, WM_SYSTIMER, 0, 0);
         PostQuitMessage(3);
     };
+    const int storedBefore = backend_->ClipboardStoreCount();
     EXPECT_EQ(loop.Run(), 3);
+    EXPECT_EQ(backend_->ClipboardStoreCount(), storedBefore + 1) << "the loop's end hands the clipboard over";
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"idle 1", "idle 1", "idle 2", "idle 2"}));
     EXPECT_EQ(MessagesOf(window, {kFirst, WM_MOUSEMOVE}), (std::vector<UINT>{kFirst, WM_MOUSEMOVE}));
 }

@@ -653,6 +653,13 @@ void HeadlessBackend::StoreClipboard() { ++storeCount_; }
 
 std::optional<ForeignClipboard> HeadlessBackend::ReadForeignClipboard() { return foreignClipboard_; }
 
+std::optional<std::vector<std::uint8_t>> HeadlessBackend::ReadForeignClipboardFormat(ForeignFormat format,
+                                                                                     const std::wstring& name) {
+    foreignReads_.push_back(format);
+    if (foreignReadsFail_) return std::nullopt;
+    return Backend::ReadForeignClipboardFormat(format, name);
+}
+
 HeadlessBackend& InstallHeadlessBackend() {
     auto backend = std::make_unique<HeadlessBackend>();
     HeadlessBackend& ref = *backend;

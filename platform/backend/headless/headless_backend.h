@@ -115,6 +115,10 @@ public:
     void SetForeignClipboard(std::optional<ForeignClipboard> contents);
     std::shared_ptr<ClipboardSource> OfferedClipboard();
     int ClipboardStoreCount() const { return storeCount_; }
+    // Every format read from the foreign clipboard, in order.
+    const std::vector<ForeignFormat>& ForeignFormatReads() const { return foreignReads_; }
+    // Reads of single formats fail from now on, as when the other program stops answering.
+    void SetForeignReadsFail(bool fail) { foreignReadsFail_ = fail; }
 
     // Backend.
     NativeWindowId CreateNativeWindow(const NativeWindowSpec& spec) override;
@@ -154,6 +158,8 @@ public:
     void OfferClipboard(std::shared_ptr<ClipboardSource> source) override;
     void StoreClipboard() override;
     std::optional<ForeignClipboard> ReadForeignClipboard() override;
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboardFormat(ForeignFormat format,
+                                                                        const std::wstring& name) override;
     void SetNativeWindowAcceptsDrops(NativeWindowId window, bool accept) override;
     void AnswerDrag(std::uint64_t dragId, DWORD effect) override;
     DialogService& Dialogs() override { return dialogs_; }
@@ -215,6 +221,8 @@ private:
     std::shared_ptr<ClipboardSource> clipboard_;
     std::optional<ForeignClipboard> foreignClipboard_;
     int storeCount_ = 0;
+    std::vector<ForeignFormat> foreignReads_;
+    bool foreignReadsFail_ = false;
     std::optional<Drag> drag_;
     std::uint64_t nextDragId_ = 1;
     std::map<std::uint64_t, std::vector<DWORD>> dragAnswers_;

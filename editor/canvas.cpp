@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace CairoEditor {
@@ -87,12 +88,23 @@ void Canvas::LoadPng(const std::vector<unsigned char>& png) {
     ShowWholeImage();
 }
 
+namespace {
+
+// The region must lie wholly inside the picture: its offset plus its size,
+// not the size alone (64-bit, so no sum overflows).
+bool RegionFits(int x, int y, int w, int h, int width, int height) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0) return false;
+    return std::int64_t{x} + w <= width && std::int64_t{y} + h <= height;
+}
+
+}  // namespace
+
 void Canvas::LoadPngRegion(const std::vector<unsigned char>& png, int x, int y, int w, int h) {
     // Decoded aside first, so that a failed load leaves the shared image
     // (which others may be painting) as it was.
     Surface decoded;
     decoded.ReadPng(png);
-    if (IsValidImage(decoded) && decoded.GetWidth() >= w && decoded.GetHeight() >= h) {
+    if (IsValidImage(decoded) && RegionFits(x, y, w, h, decoded.GetWidth(), decoded.GetHeight())) {
         image_->SetCairoSurface(decoded.GetCairoSurface());
         ShowRegion(x, y, w, h);
         return;

@@ -32,7 +32,8 @@ public:
     // picture. Bytes that do not decode leave no image and keep the size.
     void LoadPng(const std::vector<unsigned char>& png);
     // Shows only the region (x, y, w, h) of the picture, decoded into the
-    // shared image; a picture smaller than the region is loaded whole.
+    // shared image; a region that does not lie wholly inside the picture
+    // (or is empty) loads the picture whole.
     void LoadPngRegion(const std::vector<unsigned char>& png, int x, int y, int w, int h);
     // The same from a cairo surface, of which the canvas takes a reference.
     void SetImage(cairo_surface_t* surface);

@@ -218,6 +218,24 @@ TEST(CanvasTest, LoadPngRegionLargerThanThePictureLoadsItWhole) {
     EXPECT_EQ(canvas.GetGeometry(), (CanvasGeometry{30, 20, 0, 0, 0, 0, 30, 20}));
 }
 
+// The region's offset counts as well as its size.
+TEST(CanvasTest, LoadPngRegionBeyondThePictureLoadsItWhole) {
+    struct Region {
+        int x, y, w, h;
+    };
+    for (const Region& r : {Region{25, 0, 10, 10}, Region{0, 15, 10, 10}, Region{-1, 0, 10, 10},
+                            Region{0, -1, 10, 10}, Region{1, 0, 30, 20}, Region{2147483647, 0, 10, 10},
+                            Region{0, 0, 0, 5}, Region{0, 0, 5, -3}}) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
+        Canvas canvas(1, 1);
+        canvas.LoadPngRegion(PngOf(RampSurface(30, 20)), r.x, r.y, r.w, r.h);
+        EXPECT_EQ(canvas.GetGeometry(), (CanvasGeometry{30, 20, 0, 0, 0, 0, 30, 20}));
+    }
+    Canvas exact(1, 1);
+    exact.LoadPngRegion(PngOf(RampSurface(30, 20)), 20, 12, 10, 8);
+    EXPECT_EQ(exact.GetGeometry(), (CanvasGeometry{10, 8, -20, -12, 0, 0, 10, 8}));
+}
+
 TEST(CanvasTest, FailedLoadPngRegionLeavesTheSharedImageAlone) {
     Canvas canvas(1, 1);
     canvas.SetImage(RampSurface(5, 5).GetCairoSurface());

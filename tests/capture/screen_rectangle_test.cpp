@@ -33,13 +33,27 @@ void ExpectTiles(const ScreenRectangle& a, const ScreenRectangle& b, const Rects
     }
 }
 
+// How b lies against a on one axis: 0 covers a's start, 1 inside, 2 covers
+// a's end, 3 covers it all.
+int Placement(int aStart, int aEnd, int bStart, int bEnd) {
+    const bool coversStart = bStart <= aStart;
+    const bool coversEnd = bEnd >= aEnd;
+    if (coversStart) return coversEnd ? 3 : 0;
+    return coversEnd ? 2 : 1;
+}
+
+// Pieces each placement leaves on one axis: a band before, after, both or none.
+constexpr std::size_t kBandsLeft[] = {1, 2, 1, 0};
+
 TEST(ScreenRectangleSubtract, EveryPlacementTilesTheRectangle) {
     const ScreenRectangle a(-3, 2, 6, 5);
     Rects pieces;
     ScreenRectangle overlap;
-    // b's edges take every position before, on, inside and after a's edges.
-    const std::vector<int> xs{-5, -3, -1, 3, 5};
-    const std::vector<int> ys{0, 2, 4, 7, 9};
+    // b's edges take every position before, on, inside (two of them, so b can
+    // lie wholly inside) and after a's edges.
+    const std::vector<int> xs{-5, -3, -2, 0, 3, 5};
+    const std::vector<int> ys{0, 2, 3, 5, 7, 9};
+    bool seen[4][4] = {};
     for (int left : xs) {
         for (int right : xs) {
             if (right <= left) continue;
@@ -49,10 +63,17 @@ TEST(ScreenRectangleSubtract, EveryPlacementTilesTheRectangle) {
                     const ScreenRectangle b(left, top, right - left, bottom - top);
                     a.Subtract(b, pieces, overlap);
                     ExpectTiles(a, b, pieces, overlap);
+                    if (!a.Intersects(b)) continue;
+                    const int h = Placement(a.GetX(), a.Right(), left, right);
+                    const int v = Placement(a.GetY(), a.Bottom(), top, bottom);
+                    seen[h][v] = true;
+                    EXPECT_EQ(pieces.size(), kBandsLeft[h] + kBandsLeft[v]) << "H" << h << " V" << v;
                 }
             }
         }
     }
+    for (int h = 0; h < 4; ++h)
+        for (int v = 0; v < 4; ++v) EXPECT_TRUE(seen[h][v]) << "H" << h << " V" << v << " never tried";
 }
 
 TEST(ScreenRectangleSubtract, NamedCases) {

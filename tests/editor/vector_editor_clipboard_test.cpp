@@ -175,6 +175,20 @@ std::vector<unsigned char> PngOfSize(int width, int height) {
     return png;
 }
 
+// Another program replaced the clipboard after our copy: no object bytes,
+// a picture of its own. The picture is pasted, never the old copied object.
+TEST_F(EditorClipboardTest, AClipboardReplacedByAnotherProgramPastesItsPicture) {
+    ASSERT_TRUE(editor->Copy());
+    host.Clipboard().png = PngOfSize(40, 20);
+    host.Clipboard().objects.clear();
+    host.Clipboard().text.clear();
+    editor->Paste();
+    const std::shared_ptr<DrawObject> pasted = editor->GetSelectedObject();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->GetTypeName(), "image");
+    EXPECT_EQ(editor->GetScene().GetCount(), 2u);
+}
+
 TEST_F(EditorTest, APastedPictureIsCentredSelectedAndUndoable) {
     host.Clipboard().png = PngOfSize(40, 20);
     editor->Paste();

@@ -92,6 +92,53 @@ TEST_F(EditorTest, ADragCreatesFromTheThresholdOn) {
     }
 }
 
+// Exactly 3 units starts the creation on the move itself, and a release at
+// exactly 3 units without a move is a drag, not a click; each comparison on its own.
+TEST_F(EditorTest, TheDragThresholdOfThreeUnitsCountsOnMoveAndOnRelease) {
+    UseBoxes();
+    editor->SetTool("rectangle");
+    struct Case {
+        double dx, dy;
+        bool beyond;
+    };
+    for (const Case c : {Case{3.0, 0, true}, Case{0, -3.0, true}, Case{-3.0, 0, true}, Case{2.999, 0, false},
+                         Case{1.8, 2.39, false}}) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+        editor->Reset();
+        Press(100, 100);
+        MoveTo(100 + c.dx, 100 + c.dy);
+        EXPECT_EQ(editor->GetMouseState() == VectorEditor::MouseCreating, c.beyond);
+        Release(100 + c.dx, 100 + c.dy);
+
+        // Without a move: a drag's release makes the object unselected, a
+        // click a default-sized one that stays selected.
+        editor->Reset();
+        Press(100, 100);
+        Release(100 + c.dx, 100 + c.dy);
+        EXPECT_EQ(editor->GetScene().GetCount(), 1u);
+        EXPECT_EQ(editor->GetSelectedObject() == nullptr, c.beyond);
+    }
+}
+
+// A move that pushes an object past the canvas grows the canvas; one undo
+// takes back the move and the growth together.
+TEST_F(EditorTest, AnAutoCropAfterADragIsUndoneWithTheDrag) {
+    UseBoxes();
+    editor->SetTool("rectangle");
+    Drag({50, 50}, {150, 120});
+    ASSERT_TRUE(lastBox);
+    const std::vector<Point> placed = lastBox->GetControlPoints();
+    const CanvasGeometry before = editor->GetCanvas().GetGeometry();
+    ASSERT_EQ(editor->GetUndoCount(), 1u);
+    Drag({100, 85}, {390, 85});
+    ASSERT_GT(editor->GetCanvasWidth(), before.width) << "the move grew the canvas";
+    EXPECT_EQ(editor->GetUndoCount(), 2u);
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->GetCanvas().GetGeometry(), before);
+    EXPECT_EQ(lastBox->GetControlPoints(), placed);
+    EXPECT_EQ(editor->GetUndoCount(), 1u);
+}
+
 TEST_F(EditorTest, DraggedObjectEndsSelectedWithOneUndoStep) {
     UseBoxes();
     editor->SetTool("rectangle");

@@ -134,3 +134,29 @@ TEST(MapModeTest, PrinterMarginsThroughMetricAndImperialModes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Corners given in any order make the same region.
+TEST(RegionTest, ReversedCornersMakeTheSameRectangle) {
+    struct Corners {
+        int left, top, right, bottom;
+    };
+    for (const Corners& c : {Corners{1, 2, 5, 7}, Corners{5, 7, 1, 2}, Corners{5, 2, 1, 7}, Corners{1, 7, 5, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom);
+        HRGN region = CreateRectRgn(c.left, c.top, c.right, c.bottom);
+        ASSERT_NE(region, nullptr);
+        RECT box{};
+        EXPECT_EQ(GetRgnBox(region, &box), SIMPLEREGION);
+        EXPECT_EQ(box.left, 1);
+        EXPECT_EQ(box.top, 2);
+        EXPECT_EQ(box.right, 5);
+        EXPECT_EQ(box.bottom, 7);
+        EXPECT_TRUE(PtInRegion(region, 1, 2));
+        EXPECT_TRUE(PtInRegion(region, 4, 6));
+        EXPECT_FALSE(PtInRegion(region, 5, 7));
+        DeleteObject(region);
+    }
+}
+
+}  // namespace

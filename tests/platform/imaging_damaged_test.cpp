@@ -1,5 +1,6 @@
 #include "platform/imaging/exif_orientation.h"
 #include "platform/imaging/image_decoder.h"
+#include "platform/imaging/image_limits.h"
 #include "platform/imaging/rotate_flip.h"
 #include "support/imaging_samples.h"
 
@@ -124,6 +125,32 @@ TEST(ImagingDamagedTest, MutatedFilesNeverBreakTheDecoders) {
             platform::ApplyOrientationProperty(*decoded);
             EXPECT_LE(decoded->Width(), 32767);
             EXPECT_LE(decoded->Height(), 32767);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Both sides within cairo's limit is not enough: past 2^31 bytes of pixels
+// a picture is refused before anything is allocated (cairo itself would make
+// a 32767 x 32767 surface).
+TEST(ImageLimitsTest, PicturesPastTwoGigabytesAreRefusedBeforeAllocation) {
+    struct Case {
+        std::uint64_t width, height;
+        bool acceptable;
+    };
+    const Case cases[] = {
+        {1, 1, true},           {32767, 1, true},        {32768, 1, false},       {1, 32768, false},
+        {23170, 23170, true},   {23171, 23171, false},   {32767, 16384, true},    {32767, 16385, false},
+        {32767, 32767, false},  {0, 5, false},           {5, 0, false},           {UINT64_MAX, UINT64_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        EXPECT_EQ(platform::IsAcceptableImageSize(c.width, c.height), c.acceptable);
+        if (!c.acceptable) {
+            EXPECT_FALSE(platform::CreateImageSurface(c.width, c.height));
         }
     }
 }

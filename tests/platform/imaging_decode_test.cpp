@@ -257,6 +257,31 @@ TEST(BmpFileTest, CoreHeaderWithTriplePalette) {
     EXPECT_EQ(PixelAt(decoded->surface.get(), 1, 0), 0xFF000000u);
 }
 
+// A colour count past what the depth allows: only the entries the depth can
+// index are read (the table holds no more), and the pixels start after the
+// whole stored palette. A palette that runs past the data is refused.
+TEST(BmpFileTest, ColourCountsPastTheDepthAreReadSafely) {
+    struct Case {
+        int bitCount;
+        std::size_t entries;
+        Bytes row;
+        std::uint32_t expected;
+    };
+    for (const Case& c : {Case{8, 300, {255, 7}, 0xFF00FFu}, Case{4, 40, {0xF7}, 0xFF00FFu}, Case{1, 5, {0x80}, 0xFF00FFu}}) {
+        SCOPED_TRACE(c.bitCount);
+        DibSpec spec{2, 1, c.bitCount, 0, 40, {}, std::vector<std::uint32_t>(c.entries, 0x112233), {c.row}};
+        const std::size_t last = c.bitCount == 8 ? 255 : c.bitCount == 4 ? 15 : 1;
+        spec.palette[last] = 0xFF00FF;
+        spec.palette.back() = 0x00FF00;  // past what the depth indexes: never used
+        const Bytes dib = MakeDib(spec);
+        const auto decoded = platform::DecodeDib(dib);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(PixelAt(decoded->surface.get(), 0, 0) & 0xFFFFFF, c.expected);
+        // Cut inside the stored palette: the pixels would lie past the end.
+        EXPECT_FALSE(platform::DecodeDib(Bytes(dib.begin(), dib.begin() + 40 + 4 * (c.entries - 1))));
+    }
+}
+
 TEST(BmpFileTest, RejectsWhatDoesNotFit) {
     const DibSpec good{2, 2, 24, 0, 40, {}, {}, {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}};
     const Bytes dib = MakeDib(good);

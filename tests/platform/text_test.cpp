@@ -76,3 +76,39 @@ TEST(TextTest, AsciiCaseFoldingLeavesOtherLettersAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The edges of the surrogate range and of the planes, both ways.
+TEST(TextTest, Utf16AtTheSurrogateAndPlaneEdges) {
+    struct Case {
+        std::uint32_t codePoint;
+        std::u16string utf16;  // empty: not a scalar, written as U+FFFD
+    };
+    const Case cases[] = {
+        {0xD7FF, {char16_t(0xD7FF)}},
+        {0xD800, {}},
+        {0xDBFF, {}},
+        {0xDC00, {}},
+        {0xDFFF, {}},
+        {0xE000, {char16_t(0xE000)}},
+        {0xFFFF, {char16_t(0xFFFF)}},
+        {0x10000, {char16_t(0xD800), char16_t(0xDC00)}},
+        {0x10FFFF, {char16_t(0xDBFF), char16_t(0xDFFF)}},
+        {0x110000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.codePoint);
+        const std::wstring text{static_cast<wchar_t>(c.codePoint)};
+        const std::u16string expected = c.utf16.empty() ? std::u16string{char16_t(0xFFFD)} : c.utf16;
+        EXPECT_EQ(platform::WideToUtf16(text), expected);
+        if (!c.utf16.empty()) {
+            EXPECT_EQ(platform::Utf16ToWide(c.utf16), text);
+        }
+    }
+    // A lone unit at either end of the surrogate range reads as U+FFFD.
+    for (const char16_t unit : {char16_t(0xD800), char16_t(0xDBFF), char16_t(0xDC00), char16_t(0xDFFF)})
+        EXPECT_EQ(platform::Utf16ToWide(std::u16string{u'a', unit, u'b'}), L"a\uFFFDb");
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "app/view/clipboard_formats.h"
 
-#include "app/view/clipboard_pictures.h"
+#include "app/images/bitmap_conversions.h"
+#include "app/images/flatten_image.h"
+#include "app/images/image_bytes.h"
 
 #include "platform/win/clipboard.h"
 #include "platform/win/global_memory.h"
@@ -92,15 +94,13 @@ CairoEditor::ByteVector ReadClipboardText() {
 }
 
 CairoEditor::ByteVector ReadForeignPicture() {
-    if (::IsClipboardFormatAvailable(CF_BITMAP)) {
-        CairoEditor::ByteVector png = ClipboardBitmapToPng(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)));
-        if (!png.empty()) return png;
-    }
+    std::vector<std::uint8_t> png;
+    if (::IsClipboardFormatAvailable(CF_BITMAP)) BitmapToPng(static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP)), png);
     for (UINT format : {CF_DIBV5, CF_DIB}) {
-        CairoEditor::ByteVector png = PackedDibToPng(ReadBlock(format));
-        if (!png.empty()) return png;
+        if (!png.empty() || !::IsClipboardFormatAvailable(format)) continue;
+        DibToPng(static_cast<HGLOBAL>(::GetClipboardData(format)), png);
     }
-    return {};
+    return CairoEditor::ByteVector(png.begin(), png.end());
 }
 
 }  // namespace
@@ -118,8 +118,9 @@ UINT GetObjectClipboardFormat() {
 bool SetClipboardContents(const CairoEditor::ByteVector& png, const CairoEditor::ByteVector& objects,
                           const CairoEditor::ByteVector& text) {
     if (png.empty()) return false;
-    HBITMAP bitmap = PngToClipboardBitmap(png);
-    if (!bitmap) return false;
+    CImage image;
+    HBITMAP bitmap = nullptr;
+    if (!LoadImageFromBytes(png, image) || !FlattenImageToBitmap(image, bitmap) || !bitmap) return false;
     OpenedClipboard clipboard(nullptr);
     if (!clipboard.open) {
         ::DeleteObject(bitmap);

@@ -1,6 +1,8 @@
 #include "app/view/pictrix_view.h"
 
 #include "app/tools/find_tool_by_name.h"
+#include "app/view/edit_control_impl.h"
+#include "app/view/text_object_impl.h"
 #include "app/view/clipboard_formats.h"
 
 #include "platform/win/gdi_dc.h"
@@ -33,6 +35,9 @@ CPictrixView::CPictrixView() {
     clipboard.write = [](const CairoEditor::ByteVector& png, const CairoEditor::ByteVector& objects,
                          const CairoEditor::ByteVector& text) { return SetClipboardContents(png, objects, text); };
     clipboard.hasPasteable = [] { return ClipboardHasPasteableData(); };
+    textObjectFactory = [](CPictrixView& view) -> std::unique_ptr<CairoEditor::TextObjectInterface> {
+        return std::make_unique<TextObjectImpl>(&view);
+    };
 }
 
 CPictrixView::~CPictrixView() {
@@ -74,10 +79,7 @@ void CPictrixView::LinkGlobalTools(const std::vector<GlobalTool*>& tools) {
     }
 }
 
-void CPictrixView::SetEditControlWindow(HWND window, ChildControlColorSource* colors) {
-    editControlWindow = window;
-    editControlColors = window ? colors : nullptr;
-}
+EditControlImpl* CPictrixView::CreateEditControl() { return new EditControlImpl(editor, messageFilterHost); }
 
 int CPictrixView::GetClientWidth() { return GetClientRectangle().right; }
 int CPictrixView::GetClientHeight() { return GetClientRectangle().bottom; }
@@ -112,13 +114,10 @@ LRESULT CPictrixView::OnSetCursor(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 }
 
 LRESULT CPictrixView::OnCtlColorEdit(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
-    HWND control = reinterpret_cast<HWND>(lParam);
-    if (!editControlColors || control != editControlWindow) return 0;
-    const std::optional<ChildControlColors> colors = editControlColors->GetChildControlColors();
-    if (!colors || !colors->backgroundBrush) return 0;
+    // The control's colours by a direct call on the control object found
+    // for the window, never through a pointer the message carries.
     HDC dc = reinterpret_cast<HDC>(wParam);
-    ::SetTextColor(dc, colors->textColor);
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SelectObject(dc, colors->backgroundBrush);
-    return reinterpret_cast<LRESULT>(colors->backgroundBrush);
+    HBRUSH brush = EditControlImpl::ApplyColorsOf(reinterpret_cast<HWND>(lParam), dc);
+    if (brush) ::SelectObject(dc, brush);
+    return reinterpret_cast<LRESULT>(brush);
 }

@@ -18,9 +18,9 @@
 #include "app/tools/image_object_arrow.h"
 #include "app/tools/image_object_crop.h"
 #include "app/tools/image_object_text.h"
-#include "app/view/child_control_colors.h"
 #include "app/view/image_drop_target_callback.h"
-#include "app/view/view_messages.h"
+#include "app/view/edit_control_messages.h"
+#include "app/view/text_editor_host.h"
 
 #include "editor/callback_interface.h"
 #include "editor/telemetry_callback.h"
@@ -42,7 +42,8 @@ class CPictrixView : public CScrollWindowImpl<CPictrixView, CWindow,
                      public CairoEditor::CallbackInterface,
                      public CImageDropTargetCallback,
                      public EditorFrameEventSubscriber,
-                     public CairoEditor::TelemetryCallback {
+                     public CairoEditor::TelemetryCallback,
+                     public TextEditorHost {
 public:
     DECLARE_WND_CLASS_EX(nullptr, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW)
 
@@ -56,7 +57,8 @@ public:
             write;
         std::function<bool()> hasPasteable;
     };
-    // Makes the text interfaces of new text objects.
+    // Makes the text interfaces of new text objects; the view's own text
+    // objects unless a test puts another in.
     using TextObjectFactory = std::function<std::unique_ptr<CairoEditor::TextObjectInterface>(CPictrixView&)>;
 
     CPictrixView();
@@ -77,17 +79,21 @@ public:
     const std::shared_ptr<CairoEditor::VectorEditor>& GetEditor() const { return editor; }
     void LinkGlobalTools(const std::vector<GlobalTool*>& tools);
     // False when there is no editor or nothing is dirty.
-    bool RedrawDirtyRegion();
+    bool RedrawDirtyRegion() override;
     void InvalidateOnce();
     bool IsShown() const { return firstShown; }
     void EnsureBackBuffer(int width, int height);
     int GetClientWidth();
     int GetClientHeight();
-    // The in-place text editor registers its control while it is open, with
-    // the object that answers its colours (may be null).
-    void SetEditControlWindow(HWND window, ChildControlColorSource* colors = nullptr);
     HWND GetEditControlWindow() const { return editControlWindow; }
-    POINT GetLastDoubleClickPoint() const { return lastDoubleClick; }
+
+    // TextEditorHost: what the in-place text editor needs of the view.
+    HWND GetViewWindow() override { return m_hWnd; }
+    EditControlImpl* CreateEditControl() override;
+    POINT GetLastDoubleClickPoint() override { return lastDoubleClick; }
+    // Set while the in-place edit control is open; the frame sends its
+    // edit commands there.
+    void SetEditControlWindow(HWND window) override { editControlWindow = window; }
     // Scrolls so that a rectangle in client coordinates shows, left and top
     // edges first.
     void ScrollRectIntoView(const RECT& rect);
@@ -168,7 +174,7 @@ public:
         MESSAGE_HANDLER(WM_KEYUP, OnKeyMessage)
         MESSAGE_HANDLER(WM_TIMER, OnTimerMessage)
         MESSAGE_HANDLER(WM_CTLCOLOREDIT, OnCtlColorEdit)
-        MESSAGE_HANDLER(WM_VIEW_SCROLL_RECT_INTO_VIEW, OnScrollRectIntoView)
+        MESSAGE_HANDLER(kScrollRectIntoViewMessage, OnScrollRectIntoView)
         CHAIN_MSG_MAP(BaseScroll)
         REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -193,7 +199,7 @@ private:
     }
     LRESULT OnCtlColorEdit(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
     LRESULT OnScrollRectIntoView(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
-        ScrollRectIntoView(UnpackScrollRect(wParam, lParam));
+        ScrollRectIntoView(UnpackRectMessage(wParam, lParam));
         return 0;
     }
 
@@ -235,7 +241,6 @@ private:
     // modal dialog has disabled since.
     bool startupDisableLifted = false;
     HWND editControlWindow = nullptr;
-    ChildControlColorSource* editControlColors = nullptr;
     HDC memoryDC = nullptr;
     HBITMAP backBuffer = nullptr;
     // What the memory DC held before the back buffer was selected into it.

@@ -1,7 +1,7 @@
 #include "app/view/pictrix_view.h"
 
 #include "app/tools/find_tool_by_name.h"
-#include "app/view/view_image_surface.h"
+#include "app/images/image_to_cairo_surface.h"
 
 #include "services/log.h"
 #include "services/log_events.h"
@@ -155,11 +155,10 @@ void CPictrixView::OnAutoStrokeApplied() {
 
 void CPictrixView::OnImageDropped(CImage& image, int x, int y) {
     if (!editor) return;
-    cairo_surface_t* surface = ImageToViewSurface(image);
+    const platform::SurfacePtr surface = ImageToCairoSurface(image);
     if (!surface) return;
     const CairoEditor::Point point =
         editor->GetViewport().WindowToCanvas(CairoEditor::Point(static_cast<double>(x), static_cast<double>(y)));
-    static_cast<void>(editor->InsertImage(surface, point));
-    cairo_surface_destroy(surface);
+    static_cast<void>(editor->InsertImage(surface.get(), point));
     RedrawDirtyRegion();
 }

@@ -70,7 +70,7 @@ void CPictrixView::LiftStartupDisable() {
 
 void CPictrixView::NotifyDescendantsPainted(HWND parent) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        ::SendMessageW(child, WM_VIEW_PICTURE_PAINTED, 0, 0);
+        ::SendMessageW(child, kRepaintCanvasBackgroundMessage, 0, 0);
         NotifyDescendantsPainted(child);
     }
 }

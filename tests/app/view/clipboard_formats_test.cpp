@@ -1,5 +1,6 @@
 #include "app/view/clipboard_formats.h"
-#include "app/view/clipboard_pictures.h"
+#include "app/images/flatten_image.h"
+#include "app/images/image_bytes.h"
 #include "view_test_support.h"
 
 #include "platform/imaging/png_decoder.h"
@@ -206,8 +207,10 @@ TEST_F(ClipboardFormatsTest, OtherProgramsPicturesAndTextsAreReadSafely) {
 }
 
 TEST_F(ClipboardFormatsTest, ABitmapAloneIsReadAsAPictureComposedOverWhite) {
-    HBITMAP bitmap = PngToClipboardBitmap(MakePng(12, 8));
-    ASSERT_TRUE(bitmap);
+    CImage source;
+    ASSERT_TRUE(LoadImageFromBytes(MakePng(12, 8), source));
+    HBITMAP bitmap = nullptr;
+    ASSERT_TRUE(FlattenImageToBitmap(source, bitmap));
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
     ASSERT_TRUE(::SetClipboardData(CF_BITMAP, bitmap));

@@ -1,5 +1,8 @@
 #include "view_test_support.h"
 
+#include "platform/win/input.h"
+#include "platform/win/window.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +32,26 @@ TEST_F(ViewTest, AnAnnotatedPictureIsShownAndKept) {
         const CairoEditor::Point to = CanvasToClient(stroke.x1, stroke.y1);
         DragInView(static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x), static_cast<int>(to.y));
     }
-    EXPECT_EQ(editor->GetScene().GetCount(), 7u);
+    // A text typed in place with the view's own text objects.
+    frame.FinishEditing(nullptr);
+    ASSERT_TRUE(frame.SelectToolByName(L"text"));
+    const CairoEditor::Point at = CanvasToClient(150, 215);
+    SendMouse(WM_LBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y), MK_LBUTTON);
+    SendMouse(WM_LBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+    Pump();
+    HWND control = view->GetEditControlWindow();
+    ASSERT_TRUE(control);
+    ::SetFocus(control);
+    backend_->TypeText(L"Hello, view");
+    Pump();
+    frame.FinishEditing(nullptr);
+    Pump();
+    EXPECT_EQ(view->GetEditControlWindow(), nullptr);
+    EXPECT_EQ(editor->GetScene().GetCount(), 8u);
+    std::vector<std::string> texts;
+    editor->CollectTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"Hello, view"});
+    ::InvalidateRect(viewWindow, nullptr, TRUE);
     Pump();
     const std::string path = SaveScreenshot("view_annotations");
     ASSERT_FALSE(path.empty());

@@ -127,10 +127,8 @@ TEST_F(ViewScrollTest, ARectangleIsScrolledIntoViewLeftAndTopEdgesFirst) {
     }
     // The same request as a message carries the rectangle by value.
     view->SetScrollOrigin(500, 500);
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    PackScrollRect(RECT{-100, -20, 600, 0}, wParam, lParam);
-    ::SendMessageW(viewWindow, WM_VIEW_SCROLL_RECT_INTO_VIEW, wParam, lParam);
+    const auto [wParam, lParam] = PackRectMessage(RECT{-100, -20, 600, 0});
+    ::SendMessageW(viewWindow, kScrollRectIntoViewMessage, wParam, lParam);
     EXPECT_EQ(Offset().x, 400);
     EXPECT_EQ(Offset().y, 480);
 }

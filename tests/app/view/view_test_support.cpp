@@ -75,9 +75,6 @@ void ViewTest::SetUp() {
     viewWindow = view->CreateView(frame.window);
     ASSERT_TRUE(viewWindow);
     ::MoveWindow(viewWindow, 0, 0, ClientWidth, ClientHeight, TRUE);
-    view->SetTextObjectFactory([](CPictrixView&) -> std::unique_ptr<CairoEditor::TextObjectInterface> {
-        return std::make_unique<CairoEditor::Testing::FakeTextObject>();
-    });
 }
 
 void ViewTest::TearDown() {

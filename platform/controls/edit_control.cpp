@@ -6,6 +6,7 @@
 #include "platform/controls/edit_control_state.h"
 #include "platform/win/caret.h"
 #include "platform/win/cursor.h"
+#include "platform/win/input.h"
 #include "platform/win/message.h"
 #include "platform/win/message_ids.h"
 #include "platform/win/paint.h"
@@ -64,8 +65,7 @@ LRESULT EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS: OnFocus(false); return 0;
         case WM_SIZE: SelectionMoved(); return 0;
         case WM_ENABLE: InvalidateRect(window_, nullptr, TRUE); return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (Multiline() ? DLGC_WANTALLKEYS : 0);
+        case WM_GETDLGCODE: return OnGetDialogCode(reinterpret_cast<const MSG*>(lParam));
         case WM_KEYDOWN: return OnKeyDown(wParam);
         case WM_CHAR: return OnChar(wParam);
         case WM_LBUTTONDOWN: OnButtonDown(lParam, wParam); return 0;
@@ -113,6 +113,19 @@ LRESULT EditControl::OnCreate(LPARAM lParam) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     if (create && create->lpszName && !IsIntegerName(create->lpszName)) text_.SetText(create->lpszName);
     return DefWindowProcW(window_, WM_NCCREATE, 0, lParam);
+}
+
+LRESULT EditControl::OnGetDialogCode(const MSG* message) const {
+    const LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (!Multiline() || !message || message->message != WM_KEYDOWN) return code;
+    // In a dialog, Enter is the default button's unless the control wants
+    // returns, Tab moves on unless Ctrl is held, and Escape cancels.
+    switch (message->wParam) {
+        case VK_RETURN: return (Style() & ES_WANTRETURN) ? code | DLGC_WANTMESSAGE : code;
+        case VK_TAB: return (GetKeyState(VK_CONTROL) & 0x8000) ? code | DLGC_WANTMESSAGE : code;
+        case VK_ESCAPE: return code;
+        default: return code | DLGC_WANTMESSAGE;
+    }
 }
 
 LRESULT EditControl::OnSetText(LPCWSTR text) {

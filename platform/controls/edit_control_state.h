@@ -6,6 +6,7 @@
 
 #include "platform/controls/edit_layout.h"
 #include "platform/controls/edit_text.h"
+#include "platform/win/message.h"
 #include "platform/win/types.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
 private:
     // Messages.
     LRESULT OnCreate(LPARAM lParam);
+    LRESULT OnGetDialogCode(const MSG* message) const;
     LRESULT OnSetText(LPCWSTR text);
     LRESULT OnGetText(WPARAM capacity, LPWSTR buffer) const;
     LRESULT OnGetSel(WPARAM wParam, LPARAM lParam) const;

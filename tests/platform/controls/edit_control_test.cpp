@@ -13,6 +13,7 @@
 #include "platform/win/system_colors.h"
 #include "platform/win/text.h"
 #include "platform/win/text_draw.h"
+#include "platform/wtl/dialog_manager.h"
 
 #include <cairo.h>
 
@@ -459,6 +460,43 @@ TEST_F(EditControlTest, ANarrowControlScrollsToItsCaretAndShowsEverythingOnceItG
     SetWindowPos(edit, nullptr, 0, 0, 400, 30, SWP_NOMOVE | SWP_NOZORDER);
     Pump();
     EXPECT_EQ(GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditControlTest, InADialogOnlyTheKeysAMultiLineControlNeedsAreItsOwn) {
+    constexpr LRESULT kBase = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    struct Case {
+        const char* name;
+        DWORD style;
+        UINT key;
+        bool control;
+        LRESULT expected;
+    };
+    const std::vector<Case> cases = {
+        {"single line, Enter", kSingleLine, VK_RETURN, false, kBase},
+        {"multi-line, Enter, wants returns", kMultiline, VK_RETURN, false, kBase | DLGC_WANTMESSAGE},
+        {"multi-line, Enter", kMultiline & ~ES_WANTRETURN, VK_RETURN, false, kBase},
+        {"multi-line, Tab", kMultiline, VK_TAB, false, kBase},
+        {"multi-line, Ctrl+Tab", kMultiline, VK_TAB, true, kBase | DLGC_WANTMESSAGE},
+        {"multi-line, Escape", kMultiline, VK_ESCAPE, false, kBase},
+        {"multi-line, a letter", kMultiline, 'A', false, kBase | DLGC_WANTMESSAGE},
+    };
+    for (const auto& c : cases) {
+        HWND edit = MakeEdit(c.style);
+        if (c.control) backend_->PressKey(VK_CONTROL);
+        Pump();
+        MSG message{};
+        message.hwnd = edit;
+        message.message = WM_KEYDOWN;
+        message.wParam = c.key;
+        EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, c.key, reinterpret_cast<LPARAM>(&message)), c.expected) << c.name;
+        if (c.control) backend_->ReleaseKey(VK_CONTROL);
+        Pump();
+        DestroyWindow(edit);
+    }
 }
 
 }  // namespace

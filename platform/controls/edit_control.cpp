@@ -10,6 +10,7 @@
 #include "platform/win/message.h"
 #include "platform/win/message_ids.h"
 #include "platform/win/paint.h"
+#include "platform/win/timer.h"
 #include "platform/win/window.h"
 #include "platform/win/window_styles.h"
 #include "platform/wtl/dialog_manager.h"
@@ -73,6 +74,10 @@ LRESULT EditControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEMOVE: OnMouseMove(lParam); return 0;
         case WM_LBUTTONUP: OnButtonUp(); return 0;
         case WM_CAPTURECHANGED: dragging_ = false; return 0;
+        case WM_TIMER:
+            if (wParam != kBlinkTimer) return DefWindowProcW(window_, message, wParam, lParam);
+            Blink();
+            return 0;
         case WM_CUT: Cut(); return 0;
         case WM_COPY: Copy(); return 0;
         case WM_PASTE: Paste(); return 0;
@@ -211,6 +216,7 @@ LRESULT EditControl::OnSetFont(WPARAM font, LPARAM redraw) {
     if (focused_) {
         // The caret takes the new line height.
         DestroyCaret();
+        blinkedOff_ = false;
         CreateCaret(window_, nullptr, 1, Layout().LineHeight());
         ShowCaret(window_);
     }
@@ -229,12 +235,14 @@ LRESULT EditControl::OnUndo() {
 
 void EditControl::OnFocus(bool gained) {
     focused_ = gained;
+    blinkedOff_ = false;
     if (gained) {
         CreateCaret(window_, nullptr, 1, Layout().LineHeight());
         PlaceCaret();
         ShowCaret(window_);
     } else {
         dragging_ = false;
+        KillTimer(window_, kBlinkTimer);
         DestroyCaret();
     }
     InvalidateRect(window_, nullptr, TRUE);
@@ -304,6 +312,18 @@ void EditControl::ScrollToCaret() {
 void EditControl::PlaceCaret() {
     const POINT at = PositionOf(text_.Selection().caret);
     SetCaretPos(at.x, at.y);
+    if (!focused_) return;
+    // A caret that moved shows at once and blinks from there.
+    if (blinkedOff_) ShowCaret(window_);
+    blinkedOff_ = false;
+    SetTimer(window_, kBlinkTimer, GetCaretBlinkTime(), nullptr);
+}
+
+void EditControl::Blink() {
+    if (!focused_) return;
+    if (blinkedOff_) ShowCaret(window_);
+    else HideCaret(window_);
+    blinkedOff_ = !blinkedOff_;
 }
 
 void EditControl::SelectionMoved() {

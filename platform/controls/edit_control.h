@@ -3,7 +3,7 @@
 // The EDIT window class: single-line and multi-line edit controls painted
 // by the layer and driven by the Windows messages and notifications.
 // Multi-line controls break lines only at line breaks (no word wrap); the
-// caret does not blink.
+// caret blinks on the layer's clock.
 
 #include "platform/win/types.h"
 

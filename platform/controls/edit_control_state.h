@@ -17,6 +17,8 @@ namespace platform {
 
 class EditControl {
 public:
+    static constexpr UINT_PTR kBlinkTimer = 0x45444954;
+
     explicit EditControl(HWND window) : window_(window) {}
 
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -75,6 +77,7 @@ private:
     int VisibleLines();
     void ScrollToCaret();
     void PlaceCaret();
+    void Blink();
     // After the selection moved: caret, scrolling and repaint.
     void SelectionMoved();
     // After the text changed: EN_UPDATE, repaint, EN_CHANGE (and EN_MAXTEXT
@@ -96,6 +99,7 @@ private:
     bool dragging_ = false;
     bool modified_ = false;
     bool destroyed_ = false;
+    bool blinkedOff_ = false;  // the caret is in the hidden half of its blink
     std::optional<EditLayout> layout_;
 };
 

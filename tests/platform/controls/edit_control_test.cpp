@@ -500,3 +500,28 @@ TEST_F(EditControlTest, InADialogOnlyTheKeysAMultiLineControlNeedsAreItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditControlTest, TheCaretBlinksAndShowsAtOnceWhenItMoves) {
+    HWND edit = MakeEdit(kMultiline, L"abc");
+    ASSERT_TRUE(platform::CaretShapeOf(edit).has_value());
+    clock_.clock.Advance(GetCaretBlinkTime());
+    Pump();
+    EXPECT_FALSE(platform::CaretShapeOf(edit).has_value());
+    clock_.clock.Advance(GetCaretBlinkTime());
+    Pump();
+    EXPECT_TRUE(platform::CaretShapeOf(edit).has_value());
+    clock_.clock.Advance(GetCaretBlinkTime());
+    Pump();
+    ASSERT_FALSE(platform::CaretShapeOf(edit).has_value());
+    Key(VK_LEFT);
+    EXPECT_TRUE(platform::CaretShapeOf(edit).has_value());
+    // Without the focus there is no caret and nothing blinks.
+    SetFocus(parent_);
+    clock_.clock.Advance(10 * GetCaretBlinkTime());
+    Pump();
+    EXPECT_FALSE(platform::CaretShapeOf(edit).has_value());
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ public:
     // The control deletes itself once its window is gone.
     virtual EditControlImpl* CreateEditControl() = 0;
     // Client coordinates of the latest left double click.
-    virtual POINT GetLastDoubleClickPoint() const = 0;
+    virtual POINT GetLastDoubleClickPoint() = 0;
     // The open control's window, or null once it closed; the frame sends
     // its edit commands there.
     virtual void SetEditControlWindow(HWND window) = 0;

@@ -43,7 +43,7 @@ public:
     // TextEditorHost
     HWND GetViewWindow() override { return m_hWnd; }
     EditControlImpl* CreateEditControl() override { return new EditControlImpl(editor, this); }
-    POINT GetLastDoubleClickPoint() const override { return doubleClick; }
+    POINT GetLastDoubleClickPoint() override { return doubleClick; }
     void SetEditControlWindow(HWND window) override {
         editWindow = window;
         editWindowChanges.push_back(window);

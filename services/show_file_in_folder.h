@@ -2,8 +2,8 @@
 
 // Opens the file manager on a file's folder with the file selected, or on a
 // folder itself. A work-item procedure: it takes ownership of the request.
-// Where no file manager can be asked (this system), the completion gets
-// E_NOTIMPL.
+// The completion gets S_OK when the file manager showed it, S_FALSE when
+// only the folder could be opened, or the error that stopped it.
 
 #include "platform/win/types.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/win/environment.h"
 #include "platform/win/error.h"
+#include "platform/win/file_manager.h"
 #include "platform/win/memory.h"
 #include "platform/win/text.h"
 
@@ -161,6 +162,9 @@ HRESULT SHParseDisplayName(PCWSTR name, void*, PIDLIST_ABSOLUTE* list, SFGAOF, S
 
 PCUITEMID_CHILD ILFindLastID(PCIDLIST_ABSOLUTE list) { return list; }
 
-HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT, PCUITEMID_CHILD_ARRAY, DWORD) {
-    return folder ? E_NOTIMPL : E_INVALIDARG;
+HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items, DWORD) {
+    if (!folder || (count > 0 && !items)) return E_INVALIDARG;
+    const std::wstring path(reinterpret_cast<const WCHAR*>(folder + 1), folder->length);
+    const auto request = count == 0 ? platform::FileManagerRequest::OpenFolder : platform::FileManagerRequest::SelectItem;
+    return platform::ShowInFileManager(platform::WideToPath(path), request);
 }

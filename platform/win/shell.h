@@ -55,8 +55,10 @@ using SFGAOF = ULONG;
 // A path that exists parses into a list to free with CoTaskMemFree.
 HRESULT SHParseDisplayName(PCWSTR name, void* bindContext, PIDLIST_ABSOLUTE* list, SFGAOF query, SFGAOF* attributes);
 PCUITEMID_CHILD ILFindLastID(PCIDLIST_ABSOLUTE list);
-// Showing a folder needs a file manager, which this layer does not start:
-// E_NOTIMPL for a valid list.
+// With no items the parsed path is opened as a folder; with items (the
+// path's own last id) its folder is opened with the path selected. S_OK
+// when the desktop's file manager took it, S_FALSE when only the folder
+// could be opened without a selection, an error when nothing showed it.
 HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEMID_CHILD_ARRAY items, DWORD flags);
 
 namespace platform {

@@ -75,7 +75,6 @@ TEST(ShellTest, ParsedPathsAreFreedWithTaskMemory) {
     PIDLIST_ABSOLUTE list = nullptr;
     ASSERT_EQ(SHParseDisplayName(platform::PathToWide(home.Root()).c_str(), nullptr, &list, 0, nullptr), S_OK);
     EXPECT_EQ(ILFindLastID(list), list);
-    EXPECT_EQ(SHOpenFolderAndSelectItems(list, 0, nullptr, 0), E_NOTIMPL);
     CoTaskMemFree(list);
     EXPECT_TRUE(FAILED(SHParseDisplayName(L"/no/such/path", nullptr, &list, 0, nullptr)));
     EXPECT_EQ(list, nullptr);

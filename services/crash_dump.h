@@ -1,16 +1,18 @@
 #pragma once
 
-// The dump writer offered as an unhandled-exception filter. A minidump is
-// a Windows format that this system can't produce: the writer builds the
-// dump folder and the file name as the storage client expects them, and
-// then writes no file, so that no empty or bogus dump is left behind for
-// a crash-report tool to pick up. Nothing installs the filter.
+// The dump writer offered as an unhandled-exception filter: a minidump of
+// the process in the storage client's folder, named as the storage client
+// names its dumps. Nothing in the program installs the filter.
+//
+// The filter runs inside the handler of a fatal signal, where nothing may
+// allocate: installing it prepares the folder, the name and the writer's
+// buffers, and a filter that was never prepared writes nothing.
+
+#include "platform/win/exception.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-struct EXCEPTION_POINTERS;  // never looked into
 
 // The storage client's folder under the local application data, with a
 // trailing separator, created with its parents; empty without that folder.
@@ -26,7 +28,14 @@ std::wstring FormatDumpBaseName(const std::wstring& programPath, std::optional<s
 // A new random GUID in its registry form, with braces.
 std::wstring NewGuidText();
 
-// Always 1, the filter's EXCEPTION_EXECUTE_HANDLER.
+// Prepares the writer and installs MiniDumpExceptionFilter for the fatal
+// signals; false (and nothing installed) when the dump folder or the
+// writer's memory can't be had.
+[[nodiscard]] bool InstallMiniDumpExceptionFilter();
+
+// Writes the dump (the file is complete or absent). Always 1, the filter's
+// EXCEPTION_EXECUTE_HANDLER.
 long WriteMiniDump(EXCEPTION_POINTERS* exception);
-// Serialises concurrent crashes; never lets an exception escape.
+// Serialises concurrent crashes; a second fault inside it ends the
+// attempt without a file.
 long MiniDumpExceptionFilter(EXCEPTION_POINTERS* exception);

@@ -47,7 +47,7 @@ TEST(CrashDumpTest, DumpFolderIsCreatedUnderLocalAppData) {
     EXPECT_EQ(GetDumpFilePath(L"x.dmp"), folder + L"x.dmp");
 }
 
-TEST(CrashDumpTest, FilterHandlesTheExceptionAndLeavesNoFile) {
+TEST(CrashDumpTest, AFilterThatWasNeverPreparedWritesNothing) {
     testing_support::TempHome home;
     EXPECT_EQ(MiniDumpExceptionFilter(nullptr), 1);
     EXPECT_EQ(WriteMiniDump(nullptr), 1);

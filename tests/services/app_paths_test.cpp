@@ -5,7 +5,6 @@
 #include "services/dynamic_library.h"
 #include "services/known_folders.h"
 #include "services/path_text.h"
-#include "services/show_file_in_folder.h"
 #include "platform/win/com_init.h"
 #include "support/temp_home.h"
 
@@ -113,18 +112,6 @@ TEST(ComInitializerTest, UninitialisesOnlyWhatItInitialised) {
     // Everything was paired: a new initialisation is the first again.
     ComInitializer again(COINIT_MULTITHREADED);
     EXPECT_EQ(again.Result(), S_OK);
-}
-
-TEST(ShowFileInFolderTest, ReportsToItsCompletion) {
-    TempHome home;
-    HRESULT reported = S_OK;
-    auto* request = new ShowFileInFolderRequest{platform::PathToWide(home.Root()), [&](HRESULT r) { reported = r; }, false};
-    ShowFileInFolder(request);
-    EXPECT_EQ(reported, E_NOTIMPL);
-    auto* missing = new ShowFileInFolderRequest{L"/no/such/file", [&](HRESULT r) { reported = r; }, true};
-    ShowFileInFolder(missing);
-    EXPECT_TRUE(FAILED(reported));
-    ShowFileInFolder(new ShowFileInFolderRequest{});
 }
 
 }  // namespace

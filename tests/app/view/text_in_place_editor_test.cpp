@@ -210,9 +210,12 @@ TEST_F(InPlaceEditorTest, InputMethodTextIsTypedAndTheLimitHolds) {
     Pump();
     ASSERT_EQ(events_.changes.size(), 1u);
     EXPECT_EQ(events_.changes[0].second, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
-    backend_->TypeText(std::wstring(900, L'x'));
+    // A text put in by the program is not cut; typing stops at the limit.
+    const std::wstring nearlyFull(EditControlImpl::kTextLimit - 4, L'w');
+    SetWindowTextW(Control(), nearlyFull.c_str());
+    backend_->TypeText(L"0123456789");
     Pump();
-    EXPECT_EQ(TextOf(Control()).size(), static_cast<std::size_t>(EditControlImpl::kTextLimit));
+    EXPECT_EQ(TextOf(Control()), L"0123" + nearlyFull);  // WM_SETTEXT leaves the caret at the start
 }
 
 TEST_F(InPlaceEditorTest, ACommitThatClosesTheEditorInsideTheKeyIsSafeAndHappensOnce) {

@@ -462,6 +462,20 @@ TEST_F(EditControlTest, ANarrowControlScrollsToItsCaretAndShowsEverythingOnceItG
     EXPECT_EQ(GET_X_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
 }
 
+TEST_F(EditControlTest, AShortControlScrollsLinesToItsCaret) {
+    HWND edit = MakeEdit(kMultiline, L"", RECT{10, 10, 300, 50});
+    Type(L"one\rtwo\rthree\rfour\rfive");
+    RECT client{};
+    GetClientRect(edit, &client);
+    const int lastY = GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 0));
+    EXPECT_GE(lastY, 0);
+    EXPECT_LT(lastY, client.bottom);
+    EXPECT_LT(GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+    EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 5);
+    Key(VK_HOME, true);
+    EXPECT_EQ(GET_Y_LPARAM(SendMessageW(edit, EM_POSFROMCHAR, 0, 0)), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -310,9 +310,10 @@ void EditControl::ScrollToCaret() {
 }
 
 void EditControl::PlaceCaret() {
+    // The thread's caret belongs to the focused window, not to this one.
+    if (!focused_) return;
     const POINT at = PositionOf(text_.Selection().caret);
     SetCaretPos(at.x, at.y);
-    if (!focused_) return;
     // A caret that moved shows at once and blinks from there.
     if (blinkedOff_) ShowCaret(window_);
     blinkedOff_ = false;

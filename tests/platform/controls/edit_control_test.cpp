@@ -539,3 +539,23 @@ TEST_F(EditControlTest, TheCaretBlinksAndShowsAtOnceWhenItMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditControlTest, AControlWithoutTheFocusLeavesTheCaretOfTheOneWithIt) {
+    HWND focused = MakeEdit(kMultiline, L"abc");
+    SendMessageW(focused, EM_SETSEL, 1, 1);
+    POINT before{};
+    ASSERT_TRUE(GetCaretPos(&before));
+    HWND other = CreateWindowExW(0, L"EDIT", L"", kMultiline, 10, 150, 200, 40, parent_, nullptr, nullptr, nullptr);
+    SetFocus(focused);
+    SetWindowTextW(other, L"a much longer text");
+    SendMessageW(other, EM_SETSEL, 10, 10);
+    POINT after{};
+    ASSERT_TRUE(GetCaretPos(&after));
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_TRUE(platform::CaretShapeOf(focused).has_value());
+}
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include "app/view/text_object_impl.h"
 #include "app/view/clipboard_formats.h"
 
+#include "services/usage_events.h"
+
 #include "platform/win/gdi_dc.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/version.h"
@@ -35,12 +37,14 @@ CPictrixView::CPictrixView() {
     clipboard.write = [](const CairoEditor::ByteVector& png, const CairoEditor::ByteVector& objects,
                          const CairoEditor::ByteVector& text) { return SetClipboardContents(png, objects, text); };
     clipboard.hasPasteable = [] { return ClipboardHasPasteableData(); };
+    countUsage = [](std::int32_t event) { CountUsageEvent(event); };
     textObjectFactory = [](CPictrixView& view) -> std::unique_ptr<CairoEditor::TextObjectInterface> {
         return std::make_unique<TextObjectImpl>(&view);
     };
 }
 
 CPictrixView::~CPictrixView() {
+    RevokeDropTarget();
     if (frame) frame->RemoveSubscriber(this);
     ReleaseBackBuffer();
     for (Tool* adapter : adapters) static_cast<ImageObject*>(adapter)->SetEditor(nullptr);
@@ -79,6 +83,19 @@ void CPictrixView::LinkGlobalTools(const std::vector<GlobalTool*>& tools) {
     }
 }
 
+HRESULT CPictrixView::RegisterDropTarget() {
+    imageDropTarget.SetWindow(m_hWnd);
+    const HRESULT result = ::RegisterDragDrop(m_hWnd, imageDropTarget.GetDropTarget());
+    if (result == S_OK) dropTargetWindow = m_hWnd;
+    return result;
+}
+
+void CPictrixView::RevokeDropTarget() {
+    if (!dropTargetWindow) return;
+    static_cast<void>(::RevokeDragDrop(dropTargetWindow));
+    dropTargetWindow = nullptr;
+}
+
 EditControlImpl* CPictrixView::CreateEditControl() { return new EditControlImpl(editor, messageFilterHost); }
 
 int CPictrixView::GetClientWidth() { return GetClientRectangle().right; }
@@ -91,6 +108,7 @@ RECT CPictrixView::GetClientRectangle() {
 }
 
 LRESULT CPictrixView::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+    RevokeDropTarget();
     ReleaseBackBuffer();
     handled = FALSE;
     return 0;

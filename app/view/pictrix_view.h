@@ -18,6 +18,7 @@
 #include "app/tools/image_object_arrow.h"
 #include "app/tools/image_object_crop.h"
 #include "app/tools/image_object_text.h"
+#include "app/view/image_drop_target.h"
 #include "app/view/image_drop_target_callback.h"
 #include "app/view/edit_control_messages.h"
 #include "app/view/text_editor_host.h"
@@ -32,6 +33,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,6 +89,12 @@ public:
     int GetClientHeight();
     HWND GetEditControlWindow() const { return editControlWindow; }
 
+    // Lets pictures and image files from other programs be dropped on the
+    // window; the result of RegisterDragDrop. Revoked when the view goes.
+    HRESULT RegisterDropTarget();
+    void RevokeDropTarget();
+    IDropTarget* GetDropTarget() { return imageDropTarget.GetDropTarget(); }
+
     // TextEditorHost: what the in-place text editor needs of the view.
     HWND GetViewWindow() override { return m_hWnd; }
     EditControlImpl* CreateEditControl() override;
@@ -107,6 +115,10 @@ public:
 
     void SetClipboardAccess(ClipboardAccess access) { clipboard = std::move(access); }
     void SetTextObjectFactory(TextObjectFactory factory) { textObjectFactory = std::move(factory); }
+    // Where usage events go; the program's usage store unless a test puts
+    // another in.
+    using UsageCounter = std::function<void(std::int32_t)>;
+    void SetUsageCounter(UsageCounter counter) { countUsage = std::move(counter); }
 
     // The adapters in the order arrow, hide, crop, circle, line, pen,
     // rectangle, star, text.
@@ -218,6 +230,7 @@ private:
     int ReadModifiers(WPARAM mouseFlags);
     void HandleKey(UINT virtualKey, bool pressed);
     Tool* AdapterForType(const std::string& typeName);
+    void Count(std::int32_t event);
 
     POINT lastDoubleClick{0, 0};
     std::shared_ptr<CairoEditor::VectorEditor> editor;
@@ -240,6 +253,9 @@ private:
     // disable is lifted once, so a paint never re-enables a frame that a
     // modal dialog has disabled since.
     bool startupDisableLifted = false;
+    CImageDropTarget imageDropTarget{this};
+    // The window the target is registered for, kept past its destruction.
+    HWND dropTargetWindow = nullptr;
     HWND editControlWindow = nullptr;
     HDC memoryDC = nullptr;
     HBITMAP backBuffer = nullptr;
@@ -248,4 +264,5 @@ private:
     cairo_surface_t* backBufferSurface = nullptr;
     ClipboardAccess clipboard;
     TextObjectFactory textObjectFactory;
+    UsageCounter countUsage;
 };

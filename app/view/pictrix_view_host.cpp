@@ -5,7 +5,6 @@
 
 #include "services/log.h"
 #include "services/log_events.h"
-#include "services/usage_events.h"
 
 #include "editor/draw_object.h"
 
@@ -57,6 +56,10 @@ int CPictrixView::SetTimer(int periodMilliseconds) {
 
 void CPictrixView::KillTimer(int timerId) { ::KillTimer(m_hWnd, static_cast<UINT_PTR>(timerId)); }
 
+void CPictrixView::Count(std::int32_t event) {
+    if (countUsage) countUsage(event);
+}
+
 Tool* CPictrixView::AdapterForType(const std::string& typeName) {
     // Pictures have no style of their own to show.
     if (typeName.empty() || typeName == "image") return nullptr;
@@ -87,7 +90,7 @@ void CPictrixView::RequestTool(const std::string& toolName) {
 
 void CPictrixView::OnCropApplied(int, int, int, int) {
     LogCropApplying();
-    CountUsageEvent(kCropAppliedEvent);
+    Count(kCropAppliedEvent);
     cropAdapter.Cancel();
 }
 
@@ -122,7 +125,7 @@ std::unique_ptr<CairoEditor::TextObjectInterface> CPictrixView::CreateTextObject
 
 void CPictrixView::OnAutoCropApplied() {
     LogAutoCropApplied();
-    CountUsageEvent(kAutoCropAppliedEvent);
+    Count(kAutoCropAppliedEvent);
 }
 
 void CPictrixView::OnEditorOptionChanged(const std::string&) {}
@@ -136,21 +139,21 @@ void CPictrixView::OnObjectCreated(const std::shared_ptr<CairoEditor::DrawObject
     const std::string typeName = object->GetTypeName();
     LogObjectCreated(typeName);
     if (typeName == "arrow") {
-        CountUsageEvent(kArrowCreatedEvent);
+        Count(kArrowCreatedEvent);
         int headType = -1;
         if (object->GetOption("type", headType) && ArrowHeadEvent(headType) != 0)
-            CountUsageEvent(ArrowHeadEvent(headType));
-        CountUsageEvent(kObjectCreatedEvent);
+            Count(ArrowHeadEvent(headType));
+        Count(kObjectCreatedEvent);
     } else if (const int event = KindEvent(typeName); event != 0) {
-        CountUsageEvent(event);
-        CountUsageEvent(kObjectCreatedEvent);
+        Count(event);
+        Count(kObjectCreatedEvent);
     }
     if (frame) frame->OnToolNameChanged(platform::Utf8ToWide(typeName));
 }
 
 void CPictrixView::OnAutoStrokeApplied() {
     LogAutoStrokeApplied();
-    CountUsageEvent(kAutoStrokeAppliedEvent);
+    Count(kAutoStrokeAppliedEvent);
 }
 
 void CPictrixView::OnImageDropped(CImage& image, int x, int y) {

@@ -1,5 +1,6 @@
 #include "app/tools/global_tool.h"
 
+#include "app/images/color_conversions.h"
 #include "app/tools/tool_value_text.h"
 
 #include "services/log.h"
@@ -108,7 +109,7 @@ bool GlobalTool::LoadColor(CairoEditor::VectorEditor& store, const char* key, co
         LogUnreadable(field, text, "a colour");
         return false;
     }
-    store.SetDefaultOption(key, ColorFromColorNumber(*value));
+    store.SetDefaultOption(key, ColorFromColorRef(static_cast<COLORREF>(*value)));
     return true;
 }
 

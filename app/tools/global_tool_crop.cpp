@@ -1,5 +1,6 @@
 #include "app/tools/global_tool_crop.h"
 
+#include "app/images/color_conversions.h"
 #include "app/tools/tool_value_text.h"
 
 #include "services/persistent_data.h"
@@ -24,7 +25,7 @@ bool GlobalToolCrop::LoadFromSettings(PersistentData* settings,
         RestoreDefault<CairoEditor::Color>(*store, before, "color");
         return false;
     }
-    CairoEditor::Color color = ColorFromColorNumber(*number);
+    CairoEditor::Color color = ColorFromColorRef(static_cast<COLORREF>(*number));
     if (*number == 0) color.alpha = 0.0;
     store->SetDefaultOption("color", color);
     return loaded;

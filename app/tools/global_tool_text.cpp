@@ -1,5 +1,6 @@
 #include "app/tools/global_tool_text.h"
 
+#include "app/images/color_conversions.h"
 #include "app/tools/tool_value_text.h"
 
 #include "services/persistent_data.h"
@@ -52,5 +53,6 @@ int GlobalToolText::TextBackgroundIndex(const CairoEditor::Color& value) {
 
 CairoEditor::Color GlobalToolText::TextBackgroundColor(int index) {
     const bool inTable = index >= 0 && index < static_cast<int>(kTextBackgrounds.size());
-    return ColorFromColorNumberWithAlpha(kTextBackgrounds[inTable ? static_cast<std::size_t>(index) : 0]);
+    const std::uint32_t preset = kTextBackgrounds[inTable ? static_cast<std::size_t>(index) : 0];
+    return ColorFromColorRefAndAlpha(static_cast<COLORREF>(preset & 0xFFFFFFu), static_cast<BYTE>(preset >> 24));
 }

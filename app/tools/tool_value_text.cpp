@@ -13,8 +13,6 @@ bool ParsedWhole(const std::from_chars_result& result, const std::string& text) 
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
-double ChannelFraction(std::uint32_t value, int shift) { return static_cast<double>((value >> shift) & 0xFFu) / 255.0; }
-
 }  // namespace
 
 std::string FormatBoolText(bool value) { return std::string(1, static_cast<char>('0' + (value ? 1 : 0))); }
@@ -77,14 +75,4 @@ std::optional<double> ParseDoubleText(const std::string& text) {
     if (!ParsedWhole(std::from_chars(number.data(), number.data() + number.size(), value), number)) return std::nullopt;
     if (!std::isfinite(value)) return std::nullopt;
     return value;
-}
-
-CairoEditor::Color ColorFromColorNumber(std::uint32_t value) {
-    return CairoEditor::Color(ChannelFraction(value, 0), ChannelFraction(value, 8), ChannelFraction(value, 16), 1.0);
-}
-
-CairoEditor::Color ColorFromColorNumberWithAlpha(std::uint32_t value) {
-    CairoEditor::Color color = ColorFromColorNumber(value);
-    color.alpha = ChannelFraction(value, 24);
-    return color;
 }

@@ -38,8 +38,3 @@ std::optional<bool> ParseBoolText(const std::string& text);
 // A whole decimal or exponent number; non-finite values are refused, since
 // no option of a tool can use one.
 std::optional<double> ParseDoubleText(const std::string& text);
-
-// Red from the low byte, then green and blue, alpha 1.
-CairoEditor::Color ColorFromColorNumber(std::uint32_t value);
-// The low 24 bits as the colour, the top byte / 255 as alpha.
-CairoEditor::Color ColorFromColorNumberWithAlpha(std::uint32_t value);

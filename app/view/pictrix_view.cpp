@@ -1,5 +1,6 @@
 #include "app/view/pictrix_view.h"
 
+#include "app/images/color_conversions.h"
 #include "app/tools/find_tool_by_name.h"
 #include "app/view/edit_control_impl.h"
 #include "app/view/text_object_impl.h"
@@ -14,7 +15,7 @@
 namespace {
 
 // RGB(199, 210, 223): the area around the picture.
-constexpr CairoEditor::Color kOuterBackground(199 / 255.0, 210 / 255.0, 223 / 255.0, 1.0);
+constexpr COLORREF kOuterBackground = 0xDFD2C7;
 
 constexpr const char* kAdapterNames[] = {"arrow", "hide", "crop", "circle", "line", "pen", "rectangle", "star", "text"};
 
@@ -72,7 +73,7 @@ void CPictrixView::AttachEditor(std::shared_ptr<CairoEditor::VectorEditor> value
     for (Tool* adapter : adapters) static_cast<ImageObject*>(adapter)->SetEditor(editor);
     if (!editor) return;
     editor->EnableCentering();
-    editor->SetBackgroundColor(kOuterBackground);
+    editor->SetBackgroundColor(ColorFromColorRef(kOuterBackground));
     editor->SetTimerProvider(this);
 }
 

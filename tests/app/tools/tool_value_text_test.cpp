@@ -66,9 +66,7 @@ TEST(ToolValueTextTest, ReadersTakeOnlyWholeValuesOfTheirKind) {
         EXPECT_FALSE(ParseDoubleText(bad)) << bad;
 }
 
-TEST(ToolValueTextTest, ColorNumbersBecomeColors) {
-    EXPECT_EQ(ColorFromColorNumber(0xDFD2C7), Color(199 / 255.0, 210 / 255.0, 223 / 255.0, 1));
-    EXPECT_EQ(ColorFromColorNumberWithAlpha(0xCCFFFFFF), Color(1, 1, 1, 204 / 255.0));
+TEST(ToolValueTextTest, ColorsPackWithTheirAlpha) {
     EXPECT_EQ(PackColorWithAlpha(Color(0, 0, 0, 0.8)), 0xCC000000u);
 }
 

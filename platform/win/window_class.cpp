@@ -1,6 +1,6 @@
 #include "platform/win/window_class.h"
 
-#include "platform/controls/edit_control.h"
+#include "platform/controls/common_controls.h"
 #include "platform/win/error.h"
 #include "platform/win/text.h"
 
@@ -46,11 +46,9 @@ bool ClassNameMatches(const WindowClass& windowClass, LPCWSTR name) {
     return EqualsIgnoreAsciiCase(windowClass.name, name);
 }
 
-// The layer's own control classes are there before the first lookup.
-static void EnsureSystemClasses() { RegisterEditControlClass(); }
-
 std::shared_ptr<WindowClass> FindWindowClass(LPCWSTR name, HINSTANCE instance) {
-    EnsureSystemClasses();
+    // The standard controls exist before anyone looks for a class.
+    RegisterStandardControlClasses();
     auto& registry = Classes();
     std::lock_guard lock(registry.mutex);
     return FindLocked(registry, name, instance, false);

@@ -294,7 +294,7 @@ public:
     void SetToolTips(HWND tooltip) { this->SendMessage(TB_SETTOOLTIPS, reinterpret_cast<WPARAM>(tooltip)); }
     int GetHotItem() const { return static_cast<int>(this->SendMessage(TB_GETHOTITEM)); }
     int SetHotItem(int index) { return static_cast<int>(this->SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(index))); }
-    BOOL GetMaxSize(LPSIZE size) const {
+    BOOL GetMaxSize(SIZE* size) const {
         return static_cast<BOOL>(this->SendMessage(TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(size)));
     }
     BOOL GetIdealSize(BOOL height, SIZE& size) const {

@@ -1,6 +1,10 @@
+#include "platform/controls/button_control.h"
 #include "platform/win/input.h"
 #include "platform/wtl/dialog_state.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -37,9 +41,19 @@ int DefaultCommand(HWND dialog, HWND focus, LRESULT focusCode) {
     return HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
 }
 
+// Ctrl+C or Ctrl+Insert outside a text box asks the dialog to copy (a
+// message box copies its text); a dialog that answers takes the key.
+bool AskToCopy(HWND dialog, const MSG& message, LRESULT code) {
+    if (code & (DLGC_WANTCHARS | DLGC_HASSETSEL)) return false;
+    if (message.wParam != 'C' && message.wParam != VK_INSERT) return false;
+    if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+    return SendMessageW(dialog, WM_COPY, 0, 0) != 0;
+}
+
 bool HandleDialogKey(HWND dialog, MSG& message) {
     LRESULT code = SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
     if (code & DLGC_WANTMESSAGE) return false;
+    if (AskToCopy(dialog, message, code)) return true;
     HWND focus = message.hwnd == dialog ? nullptr : message.hwnd;
     switch (message.wParam) {
         case VK_TAB: {
@@ -58,6 +72,58 @@ bool HandleDialogKey(HWND dialog, MSG& message) {
         default:
             return false;
     }
+}
+
+// The letter after a single '&' in a control's text, lower-cased; 0 when none.
+wchar_t MnemonicOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(control, text.data(), static_cast<int>(text.size())))));
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != L'&') continue;
+        if (text[i + 1] == L'&') {
+            ++i;
+            continue;
+        }
+        return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(text[i + 1])));
+    }
+    return 0;
+}
+
+bool IsUsable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+
+// A label hands its mnemonic to the first tab stop after it.
+HWND TabStopAfter(HWND label) {
+    for (HWND next = GetWindow(label, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+        if ((GetWindowLongW(next, GWL_STYLE) & WS_TABSTOP) && IsUsable(next)) return next;
+    }
+    return nullptr;
+}
+
+// Alt+letter, or the letter alone where the focused control takes no
+// characters, focuses the control whose text marks that letter and
+// presses it when it is a button.
+bool HandleMnemonic(HWND dialog, const MSG& message) {
+    const bool alt = message.message == WM_SYSCHAR;
+    if (!alt && message.message != WM_CHAR) return false;
+    if (!alt) {
+        const LRESULT code = SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam,
+                                          reinterpret_cast<LPARAM>(&message));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE | DLGC_HASSETSEL)) return false;
+    }
+    const auto letter = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(message.wParam)));
+    if (letter <= L' ') return false;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsUsable(child) || MnemonicOf(child) != letter) continue;
+        const LRESULT code = SendMessageW(child, WM_GETDLGCODE, 0, 0);
+        if (code & DLGC_STATIC) {
+            if (HWND target = TabStopAfter(child)) SetFocus(target);
+            return true;
+        }
+        SetFocus(child);
+        if (code & DLGC_BUTTON) SendMessageW(child, BM_CLICK, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 void ShowWhenIdle(HWND dialog, DialogState& state, bool& shown) {
@@ -107,6 +173,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG message) {
     if (!message || !IsWindow(dialog)) return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
     if (message->message == WM_KEYDOWN && platform::HandleDialogKey(dialog, *message)) return TRUE;
+    if (platform::HandleMnemonic(dialog, *message)) return TRUE;
     TranslateMessage(message);
     DispatchMessageW(message);
     return TRUE;

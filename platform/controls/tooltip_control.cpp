@@ -148,14 +148,15 @@ std::wstring TooltipControl::TextOf(int index) {
 }
 
 SIZE TooltipControl::Measure(const std::wstring& text, int dpi) {
-    HDC dc = GetDC(window_);
+    // A memory DC: a tip that was never shown has no pixels to measure on.
+    HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return SIZE{0, 0};
     HGDIOBJ old = SelectObject(dc, font_.Get(window_));
     RECT box{0, 0, maxWidth_ > 0 ? maxWidth_ : 0, 0};
     const UINT format = DT_CALCRECT | DT_NOPREFIX | (maxWidth_ > 0 ? DT_WORDBREAK : DT_SINGLELINE);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
     SelectObject(dc, old);
-    ReleaseDC(window_, dc);
+    DeleteDC(dc);
     return SIZE{box.right - box.left + 2 * ScaleToDpi(7, dpi), box.bottom - box.top + 2 * ScaleToDpi(4, dpi)};
 }
 

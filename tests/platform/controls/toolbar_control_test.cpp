@@ -223,3 +223,38 @@ TEST_F(ToolbarControlTest, StaleArgumentsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class TooltipRenderTest : public ControlsTest, public ::testing::WithParamInterface<UINT> {};
+
+TEST_P(TooltipRenderTest, ATipIsDrawnAtTheScreensDensity) {
+    UseDensity(GetParam());
+    HWND parent = MakeParent(SIZE{300, 100});
+    HWND bar = MakeControl(TOOLBARCLASSNAMEW, nullptr, TBSTYLE_TOOLTIPS | TBSTYLE_FLAT | CCS_NORESIZE,
+                           RECT{0, 0, 300, 60}, parent, kBarId);
+    TBBUTTON button{};
+    button.idCommand = 32792;
+    button.fsState = TBSTATE_ENABLED;
+    button.iString = reinterpret_cast<INT_PTR>(L"Copy screenshot to clipboard");
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    SendMessageW(bar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_MIXEDBUTTONS);
+    HWND tooltip = reinterpret_cast<HWND>(SendMessageW(bar, TB_GETTOOLTIPS, 0, 0));
+    backend_->MovePointer(OnScreen(bar, POINT{10, 10}));
+    Pump();
+    clock_.clock.Advance(platform::kTooltipInitialDelay);
+    Pump();
+    ASSERT_TRUE(IsWindowVisible(tooltip));
+    RECT tip;
+    GetWindowRect(tooltip, &tip);
+    WCHAR shown[64] = {};
+    GetWindowTextW(tooltip, shown, 64);
+    EXPECT_STREQ(shown, L"Copy screenshot to clipboard");
+    const UINT dpi = GetParam();
+    EXPECT_GT(tip.bottom - tip.top, static_cast<LONG>(12 * dpi / 96)) << "a line of text at the density";
+    SaveArtefact(tooltip, "tooltip_" + std::to_string(dpi));
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, TooltipRenderTest, ::testing::Values(96u, 192u));
+
+}  // namespace

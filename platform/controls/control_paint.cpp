@@ -98,6 +98,16 @@ HFONT ControlFont::Get(HWND window) {
     return fallback_;
 }
 
+MeasuringDc::MeasuringDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)) {
+    if (dc_ && font) old_ = SelectObject(dc_, font);
+}
+
+MeasuringDc::~MeasuringDc() {
+    if (!dc_) return;
+    if (old_) SelectObject(dc_, old_);
+    DeleteDC(dc_);
+}
+
 HBRUSH ParentControlColors(HWND control, UINT message, HDC dc) {
     HWND parent = GetParent(control);
     if (!parent) return nullptr;

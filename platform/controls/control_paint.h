@@ -102,6 +102,22 @@ private:
     int fallbackDpi_ = 0;
 };
 
+// A DC to measure text in a font on, independent of any window: a window
+// that is hidden or has no size yet has no pixels to draw on.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(HFONT font);
+    ~MeasuringDc();
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+
+    HDC Dc() const { return dc_; }
+
+private:
+    HDC dc_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+};
+
 // Asks the parent for the colours of a static or button (WM_CTLCOLORSTATIC
 // or WM_CTLCOLORBTN): the brush the parent returns, which may be null.
 HBRUSH ParentControlColors(HWND control, UINT message, HDC dc);

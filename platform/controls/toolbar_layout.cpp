@@ -20,24 +20,17 @@ SIZE ToolbarControl::ButtonSize() const {
 }
 
 int ToolbarControl::MeasureText(const std::wstring& text) {
-    HDC dc = GetDC(window_);
-    if (!dc) return 0;
-    HGDIOBJ old = SelectObject(dc, font_.Get(window_));
+    MeasuringDc measuring(font_.Get(window_));
+    if (!measuring.Dc()) return 0;
     RECT box{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_SINGLELINE | DT_CALCRECT);
-    SelectObject(dc, old);
-    ReleaseDC(window_, dc);
+    DrawTextW(measuring.Dc(), text.c_str(), static_cast<int>(text.size()), &box, DT_SINGLELINE | DT_CALCRECT);
     return box.right - box.left;
 }
 
 int ToolbarControl::TextHeight() {
-    HDC dc = GetDC(window_);
-    if (!dc) return 0;
-    HGDIOBJ old = SelectObject(dc, font_.Get(window_));
+    MeasuringDc measuring(font_.Get(window_));
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(window_, dc);
+    if (measuring.Dc()) GetTextMetricsW(measuring.Dc(), &metrics);
     return metrics.tmHeight;
 }
 

@@ -258,3 +258,23 @@ TEST_P(TooltipRenderTest, ATipIsDrawnAtTheScreensDensity) {
 INSTANTIATE_TEST_SUITE_P(Densities, TooltipRenderTest, ::testing::Values(96u, 192u));
 
 }  // namespace
+
+namespace {
+
+using ToolbarMeasureTest = ControlsTest;
+
+TEST_F(ToolbarMeasureTest, TextIsMeasuredWhileTheParentIsHiddenAndHasNoSizeYet) {
+    // As the frame does in its WM_CREATE: the strip comes before the frame is shown or sized.
+    HWND parent = MakeWindow(WS_POPUP, nullptr, RECT{0, 0, 0, 0});
+    HWND bar = MakeControl(TOOLBARCLASSNAMEW, nullptr, TBSTYLE_LIST, RECT{0, 0, 100, 100}, parent, kBarId);
+    TBBUTTON button{};
+    button.idCommand = 1;
+    button.fsState = TBSTATE_ENABLED;
+    button.iString = reinterpret_cast<INT_PTR>(L"A rather long label");
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    RECT item{};
+    ASSERT_TRUE(SendMessageW(bar, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_GT(item.right - item.left, 60);
+}
+
+}  // namespace

@@ -4,10 +4,12 @@
 // nothing; every call on a stale handle fails as the plain call does.
 
 #include "platform/win/message.h"
+#include "platform/win/monitor.h"
 #include "platform/win/paint.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ATL {
@@ -76,6 +78,29 @@ public:
     BOOL MoveWindow(const RECT* rect, BOOL repaint = TRUE) {
         return ::MoveWindow(m_hWnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
                             repaint);
+    }
+
+    // Centres the window over `center` (by default its owner or parent),
+    // or over the work area of its monitor without one, kept inside that
+    // work area.
+    BOOL CenterWindow(HWND center = nullptr) {
+        if (!center) center = ::GetWindow(m_hWnd, GW_OWNER);
+        if (!center) center = ::GetParent(m_hWnd);
+        RECT window{}, area{};
+        if (!::GetWindowRect(m_hWnd, &window)) return FALSE;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        if (!::GetMonitorInfoW(::MonitorFromWindow(center ? center : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            return FALSE;
+        }
+        if (!center || !::IsWindowVisible(center) || !::GetWindowRect(center, &area)) area = monitor.rcWork;
+        const LONG width = window.right - window.left;
+        const LONG height = window.bottom - window.top;
+        LONG x = (area.left + area.right - width) / 2;
+        LONG y = (area.top + area.bottom - height) / 2;
+        x = std::max(monitor.rcWork.left, std::min(x, monitor.rcWork.right - width));
+        y = std::max(monitor.rcWork.top, std::min(y, monitor.rcWork.bottom - height));
+        return ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }

@@ -30,9 +30,7 @@ LPCDLGTEMPLATEW FindByName(LPCWSTR name) {
     return FindDialogResource(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
 }
 
-// A registered template first, else the module's packed RT_DIALOG resource.
-std::optional<DLGTEMPLATE> LoadTemplate(HINSTANCE instance, LPCWSTR name) {
-    if (LPCDLGTEMPLATEW registered = FindByName(name)) return *registered;
+std::optional<DLGTEMPLATE> LoadPackedTemplate(HINSTANCE instance, LPCWSTR name) {
     HRSRC found = FindResourceW(instance, name, RT_DIALOG);
     if (!found) return std::nullopt;
     HGLOBAL data = LoadResource(instance, found);
@@ -40,6 +38,12 @@ std::optional<DLGTEMPLATE> LoadTemplate(HINSTANCE instance, LPCWSTR name) {
     DWORD size = SizeofResource(instance, found);
     if (!bytes || size == 0) return std::nullopt;
     return ParseDialogResource(std::span<const std::uint8_t>(bytes, size));
+}
+
+// A registered template first, else the module's packed RT_DIALOG resource.
+std::optional<DLGTEMPLATE> LoadTemplate(HINSTANCE instance, LPCWSTR name) {
+    if (LPCDLGTEMPLATEW registered = FindByName(name)) return *registered;
+    return LoadPackedTemplate(instance, name);
 }
 
 }  // namespace
@@ -54,9 +58,19 @@ void RegisterDialogResource(WORD id, DLGTEMPLATE dialogTemplate) {
 
 LPCDLGTEMPLATEW FindDialogResource(WORD id) {
     auto& registry = Templates();
+    {
+        std::lock_guard lock(registry.mutex);
+        auto it = registry.templates.find(id);
+        if (it != registry.templates.end()) return it->second.get();
+    }
+    // The program's own packed template, parsed once and kept like a
+    // registered one.
+    std::optional<DLGTEMPLATE> packed = LoadPackedTemplate(nullptr, MAKEINTRESOURCEW(id));
+    if (!packed) return nullptr;
     std::lock_guard lock(registry.mutex);
-    auto it = registry.templates.find(id);
-    return it == registry.templates.end() ? nullptr : it->second.get();
+    auto& slot = registry.templates[id];
+    if (!slot) slot = std::make_shared<const DLGTEMPLATE>(std::move(*packed));
+    return slot.get();
 }
 
 }  // namespace platform

@@ -14,7 +14,8 @@ namespace platform {
 
 // Replaces a template of the same id.
 void RegisterDialogResource(WORD id, DLGTEMPLATE dialogTemplate);
-// Null for an id nobody registered; stays valid until the id is replaced.
+// A registered template, else the program's packed RT_DIALOG resource of
+// that id; null when neither exists. Stays valid until the id is replaced.
 LPCDLGTEMPLATEW FindDialogResource(WORD id);
 
 }  // namespace platform

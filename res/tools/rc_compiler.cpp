@@ -12,6 +12,10 @@
 //   STRINGTABLE BEGIN id, "text" ... END
 //   id ACCELERATORS BEGIN event, command [, VIRTKEY|ASCII|CONTROL|SHIFT|ALT|NOINVERT]... END
 //   id RCDATA|BITMAP|ICON|CURSOR|<number> "file"
+//   id DIALOGEX x, y, cx, cy  STYLE ... EXSTYLE ... CAPTION "..." FONT size, "face"[, weight, italic, charset]
+//      BEGIN LTEXT|CTEXT|RTEXT|PUSHBUTTON|DEFPUSHBUTTON "text", id, x, y, cx, cy[, style[, exstyle]]
+//            CONTROL "text", id, "class", style, x, y, cx, cy[, exstyle] ... END
+//      (styles are numbers or the window, dialog, static and button style names, joined by |)
 // Files are found beside the script, then in the -I folders. ICON and
 // CURSOR keep the file's bytes as they are (ICO, CUR or PNG) under the group
 // types, for the icon loader to decode.
@@ -40,6 +44,7 @@ constexpr std::uint16_t kRtString = 6;
 constexpr std::uint16_t kRtAccelerator = 9;
 constexpr std::uint16_t kRtRcdata = 10;
 constexpr std::uint16_t kRtGroupCursor = 12;
+constexpr std::uint16_t kRtDialog = 5;
 constexpr std::uint16_t kRtGroupIcon = 14;
 
 struct CompileError : std::runtime_error {
@@ -212,6 +217,49 @@ const std::map<std::string, long long>& VirtualKeys() {
     return keys;
 }
 
+const std::map<std::string, long long>& StyleNames() {
+    static const std::map<std::string, long long> styles = {
+        {"WS_POPUP", 0x80000000LL}, {"WS_CHILD", 0x40000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
+        {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000}, {"WS_SYSMENU", 0x00080000}, {"WS_GROUP", 0x00020000},
+        {"WS_TABSTOP", 0x00010000}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80}, {"DS_FIXEDSYS", 0x08},
+        {"DS_CENTER", 0x0800}, {"SS_LEFT", 0x0}, {"SS_CENTER", 0x1}, {"SS_RIGHT", 0x2}, {"SS_BITMAP", 0xE},
+        {"SS_NOTIFY", 0x100}, {"SS_OWNERDRAW", 0xD}, {"BS_PUSHBUTTON", 0x0}, {"BS_DEFPUSHBUTTON", 0x1},
+        {"BS_AUTOCHECKBOX", 0x3}, {"BS_OWNERDRAW", 0xB}, {"WS_EX_TOPMOST", 0x8}, {"WS_EX_TOOLWINDOW", 0x80}};
+    return styles;
+}
+
+void AppendWord(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<std::uint8_t>(value));
+    out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void AppendDword(Bytes& out, std::uint32_t value) {
+    AppendWord(out, value & 0xFFFF);
+    AppendWord(out, value >> 16);
+}
+
+void AlignDword(Bytes& out) {
+    while (out.size() % 4 != 0) out.push_back(0);
+}
+
+void AppendText(Bytes& out, const std::string& text) {
+    std::size_t units = 0;
+    const Bytes utf16 = Utf8ToUtf16(text, units);
+    out.insert(out.end(), utf16.begin(), utf16.end());
+    AppendWord(out, 0);
+}
+
+// One control of a dialog as the extended template stores it.
+struct DialogItem {
+    std::string text;
+    long long id = 0;
+    std::string className;        // a name, unless the class is predefined
+    std::uint16_t classAtom = 0;  // 0x80 button, 0x82 static
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
+    long long x = 0, y = 0, cx = 0, cy = 0;
+};
+
 class Compiler {
 public:
     Compiler(fs::path script, std::vector<fs::path> includeDirs)
@@ -329,6 +377,7 @@ private:
         const std::uint16_t name = Id(t);
         const Token type = Advance();
         if (type.kind == Token::Word && type.text == "ACCELERATORS") return Accelerators(name);
+        if (type.kind == Token::Word && type.text == "DIALOGEX") return Dialog(name);
         std::uint16_t typeId;
         if (type.kind == Token::Word && type.text == "RCDATA") {
             typeId = kRtRcdata;
@@ -416,6 +465,171 @@ private:
         table[table.size() - 8] |= 0x80;  // the last entry is marked
         Token at;
         Add({kRtAccelerator, name, language_, std::move(table)}, at);
+    }
+
+    // A style: numbers and style names joined by |.
+    std::uint32_t Style() {
+        std::uint32_t style = 0;
+        for (;;) {
+            const Token t = Advance();
+            if (t.kind == Token::Word && StyleNames().count(t.text)) {
+                style |= static_cast<std::uint32_t>(StyleNames().at(t.text));
+            } else {
+                style |= static_cast<std::uint32_t>(Value(t));
+            }
+            if (Peek().kind != Token::Punct || Peek().text != "|") return style;
+            Advance();
+        }
+    }
+
+    std::string Text() {
+        const Token t = Advance();
+        if (t.kind != Token::String) Fail(t, "expected a string");
+        return t.text;
+    }
+
+    void Comma() { Expect(","); }
+
+    void Rectangle(DialogItem& item) {
+        item.x = Value(Advance());
+        Comma();
+        item.y = Value(Advance());
+        Comma();
+        item.cx = Value(Advance());
+        Comma();
+        item.cy = Value(Advance());
+    }
+
+    // LTEXT "text", id, x, y, cx, cy[, style[, exstyle]] and the like:
+    // the statement gives the class and the base style.
+    DialogItem ShortControl(std::uint16_t atom, std::uint32_t baseStyle) {
+        DialogItem item;
+        item.classAtom = atom;
+        item.text = Text();
+        Comma();
+        item.id = Value(Advance());
+        Comma();
+        Rectangle(item);
+        item.style = baseStyle;
+        if (IsComma(Peek())) {
+            Advance();
+            item.style |= Style();
+        }
+        if (IsComma(Peek())) {
+            Advance();
+            item.exStyle = Style();
+        }
+        return item;
+    }
+
+    // CONTROL "text", id, "class", style, x, y, cx, cy[, exstyle]
+    DialogItem Control() {
+        DialogItem item;
+        item.text = Text();
+        Comma();
+        item.id = Value(Advance());
+        Comma();
+        const std::string className = Text();
+        std::string upper = className;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == "BUTTON") {
+            item.classAtom = 0x80;
+        } else if (upper == "STATIC") {
+            item.classAtom = 0x82;
+        } else {
+            item.className = className;
+        }
+        Comma();
+        item.style = Style() | 0x40000000 | 0x10000000;  // WS_CHILD | WS_VISIBLE
+        Comma();
+        Rectangle(item);
+        if (IsComma(Peek())) {
+            Advance();
+            item.exStyle = Style();
+        }
+        return item;
+    }
+
+    DialogItem DialogControl(const Token& t) {
+        constexpr std::uint32_t kChild = 0x40000000 | 0x10000000;  // WS_CHILD | WS_VISIBLE
+        constexpr std::uint32_t kGroup = 0x00020000;
+        constexpr std::uint32_t kTabStop = 0x00010000;
+        if (t.kind == Token::Word && t.text == "LTEXT") return ShortControl(0x82, kChild | kGroup | 0x0);
+        if (t.kind == Token::Word && t.text == "CTEXT") return ShortControl(0x82, kChild | kGroup | 0x1);
+        if (t.kind == Token::Word && t.text == "RTEXT") return ShortControl(0x82, kChild | kGroup | 0x2);
+        if (t.kind == Token::Word && t.text == "PUSHBUTTON") return ShortControl(0x80, kChild | kTabStop | 0x0);
+        if (t.kind == Token::Word && t.text == "DEFPUSHBUTTON") return ShortControl(0x80, kChild | kTabStop | 0x1);
+        if (t.kind == Token::Word && t.text == "CONTROL") return Control();
+        Fail(t, "unknown dialog control '" + t.text + "'");
+    }
+
+    void Dialog(std::uint16_t name) {
+        DialogItem frame;
+        Rectangle(frame);
+        std::uint32_t style = 0, exStyle = 0;
+        std::string caption, face;
+        long long pointSize = 8, weight = 0, italic = 0, charset = 1;
+        for (Token t = Advance();; t = Advance()) {
+            if (t.kind == Token::Word && t.text == "STYLE") {
+                style = Style();
+            } else if (t.kind == Token::Word && t.text == "EXSTYLE") {
+                exStyle = Style();
+            } else if (t.kind == Token::Word && t.text == "CAPTION") {
+                caption = Text();
+            } else if (t.kind == Token::Word && t.text == "FONT") {
+                pointSize = Value(Advance());
+                Comma();
+                face = Text();
+                for (long long* field : {&weight, &italic, &charset}) {
+                    if (!IsComma(Peek())) break;
+                    Advance();
+                    *field = Value(Advance());
+                }
+                style |= 0x40;  // DS_SETFONT
+            } else if ((t.kind == Token::Word && t.text == "BEGIN") || (t.kind == Token::Punct && t.text == "{")) {
+                break;
+            } else {
+                Fail(t, "unexpected '" + t.text + "' in a dialog");
+            }
+        }
+        std::vector<DialogItem> items;
+        for (Token t = Advance(); !IsEnd(t); t = Advance()) items.push_back(DialogControl(t));
+        Bytes data;
+        AppendWord(data, 1);       // extended template
+        AppendWord(data, 0xFFFF);
+        AppendDword(data, 0);      // help id
+        AppendDword(data, exStyle);
+        AppendDword(data, style);
+        AppendWord(data, static_cast<std::uint32_t>(items.size()));
+        for (long long v : {frame.x, frame.y, frame.cx, frame.cy}) AppendWord(data, static_cast<std::uint16_t>(v));
+        AppendWord(data, 0);  // no menu
+        AppendWord(data, 0);  // the dialog class
+        AppendText(data, caption);
+        if (style & 0x40) {
+            AppendWord(data, static_cast<std::uint32_t>(pointSize));
+            AppendWord(data, static_cast<std::uint32_t>(weight));
+            data.push_back(static_cast<std::uint8_t>(italic));
+            data.push_back(static_cast<std::uint8_t>(charset));
+            AppendText(data, face);
+        }
+        for (const DialogItem& item : items) {
+            AlignDword(data);
+            AppendDword(data, 0);  // help id
+            AppendDword(data, item.exStyle);
+            AppendDword(data, item.style);
+            for (long long v : {item.x, item.y, item.cx, item.cy}) AppendWord(data, static_cast<std::uint16_t>(v));
+            AppendDword(data, static_cast<std::uint32_t>(item.id));
+            if (item.classAtom) {
+                AppendWord(data, 0xFFFF);
+                AppendWord(data, item.classAtom);
+            } else {
+                AppendText(data, item.className);
+            }
+            AppendText(data, item.text);
+            AppendWord(data, 0);  // no creation data
+        }
+        Token at;
+        Add({kRtDialog, name, language_, std::move(data)}, at);
     }
 
     std::uint16_t AcceleratorFlag(const Token& option) {

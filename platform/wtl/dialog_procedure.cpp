@@ -1,5 +1,6 @@
 #include "platform/win/error.h"
 #include "platform/win/font.h"
+#include "platform/win/gdi.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/system_colors.h"
 #include "platform/wtl/dialog_state.h"
@@ -94,6 +95,16 @@ LRESULT DefaultProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
         case WM_SETFOCUS:
             FocusSomeControl(dialog, *state);
             return 0;
+        case WM_ERASEBKGND: {
+            // The dialog's own background brush, as it answers for itself.
+            auto brush = reinterpret_cast<HBRUSH>(
+                SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));
+            if (!brush) return DefWindowProcW(dialog, message, wParam, lParam);
+            RECT client{};
+            GetClientRect(dialog, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            return 1;
+        }
         default:
             return DefWindowProcW(dialog, message, wParam, lParam);
     }

@@ -140,6 +140,8 @@ public:
     // The store's contents in a portable form: PNG bytes of the bitmap
     // formats, UTF-8 text, and registered formats by name.
     virtual std::vector<std::uint8_t> PngBytes() = 0;
+    // Whether there is a picture, without making its PNG bytes.
+    virtual bool HasPng() { return !PngBytes().empty(); }
     virtual std::optional<std::string> Utf8Text() = 0;
     virtual std::vector<std::wstring> RegisteredFormatNames() = 0;
     virtual std::vector<std::uint8_t> RegisteredFormatBytes(const std::wstring& name) = 0;

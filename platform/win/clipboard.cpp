@@ -135,6 +135,7 @@ public:
     std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> named;
 
     std::vector<std::uint8_t> PngBytes() override { return png; }
+    bool HasPng() override { return !png.empty(); }
     std::optional<std::string> Utf8Text() override { return text; }
     std::vector<std::wstring> RegisteredFormatNames() override {
         std::vector<std::wstring> names;

@@ -251,8 +251,13 @@ std::optional<std::vector<std::uint8_t>> GtkClipboardBridge::ReadForeignFormat(F
     switch (format) {
         case ForeignFormat::Png: return ReadPicture(ForeignTargets());
         case ForeignFormat::Utf8Text: return ReadTarget({}, true);
-        case ForeignFormat::UriList: return ReadTarget("text/uri-list", false);
-        case ForeignFormat::Named: return ReadTarget(WideToUtf8(name), false);
+        case ForeignFormat::UriList:
+        case ForeignFormat::Named: {
+            // Only what the owner lists is asked for: some answer any target.
+            const std::string target = format == ForeignFormat::UriList ? "text/uri-list" : WideToUtf8(name);
+            if (!Has(ForeignTargets(), target)) return std::nullopt;
+            return ReadTarget(target, false);
+        }
     }
     return std::nullopt;
 }

@@ -19,6 +19,16 @@ struct Response {
     std::function<void()> wake;
 };
 
+// Escape and the window manager's close button end up here: the dialog
+// answers as cancelled and stays alive until we destroy it.
+gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* response = static_cast<Response*>(data);
+    response->answered = true;
+    response->id = GTK_RESPONSE_DELETE_EVENT;
+    if (response->wake) response->wake();
+    return TRUE;
+}
+
 void OnResponse(GtkDialog*, gint id, gpointer data) {
     auto* response = static_cast<Response*>(data);
     response->answered = true;
@@ -82,6 +92,9 @@ GtkDialogService::GtkDialogService(std::function<GtkWindow*(NativeWindowId)> win
 
 int GtkDialogService::RunUntilAnswered(void* widget, const DialogOwner& owner) {
     GtkWidget* dialog = static_cast<GtkWidget*>(widget);
+    // The dialog outlives anything that destroys it while it waits; the
+    // caller's destroy and unref end it.
+    g_object_ref(dialog);
     GtkWindow* parent = owner.window && windowOf_ ? windowOf_(owner.window) : nullptr;
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
@@ -89,6 +102,13 @@ int GtkDialogService::RunUntilAnswered(void* widget, const DialogOwner& owner) {
     Response response;
     response.wake = wake_;
     const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &response);
+    const gulong deleted = g_signal_connect(dialog, "delete-event", G_CALLBACK(OnDelete), &response);
+    // An owner destroyed meanwhile takes the dialog along: that is a cancel.
+    const gulong destroyed = g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        auto* r = static_cast<Response*>(data);
+        if (!r->answered) r->id = GTK_RESPONSE_CANCEL;
+        r->answered = true;
+    }), &response);
     gtk_window_present(GTK_WINDOW(dialog));
     while (!response.answered) {
         if (!owner.pumpOnce) {
@@ -98,6 +118,8 @@ int GtkDialogService::RunUntilAnswered(void* widget, const DialogOwner& owner) {
         if (!owner.pumpOnce()) break;  // the program is ending
     }
     g_signal_handler_disconnect(dialog, handler);
+    g_signal_handler_disconnect(dialog, deleted);
+    g_signal_handler_disconnect(dialog, destroyed);
     gtk_widget_hide(dialog);
     return response.answered ? response.id : GTK_RESPONSE_CANCEL;
 }
@@ -132,6 +154,7 @@ std::optional<FileDialogAnswer> GtkDialogService::ShowFileDialog(const FileDialo
         }
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return answer;
 }
 
@@ -169,6 +192,7 @@ std::optional<PrintSettings> GtkDialogService::ShowPrintDialog(const PrintSettin
         answer = result;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return answer;
 }
 
@@ -190,6 +214,7 @@ std::optional<PageSettings> GtkDialogService::ShowPageSetupDialog(const PageSett
         answer = result;
     }
     gtk_widget_destroy(dialog);
+    g_object_unref(dialog);
     return answer;
 }
 

@@ -62,14 +62,16 @@ Bytes NoisePng(int width, int height) {
     return png;
 }
 
-// GDK's X11 selection code keeps a one-byte copy of the last, empty piece
-// of every incremental transfer it receives; what it allocates meanwhile
-// is not counted as ours.
-class IgnoringGdkIncrementalLeak {
+// GTK keeps some memory for good: GDK's X11 selection code a one-byte copy
+// of the last, empty piece of every incremental transfer it receives, the
+// file chooser what its unfinished background queries hold when it is
+// destroyed on a loaded machine. What is allocated meanwhile is not
+// counted as ours.
+class IgnoringGtkLeaks {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    IgnoringGdkIncrementalLeak() { __lsan_disable(); }
-    ~IgnoringGdkIncrementalLeak() { __lsan_enable(); }
+    IgnoringGtkLeaks() { __lsan_disable(); }
+    ~IgnoringGtkLeaks() { __lsan_enable(); }
 #endif
 };
 
@@ -190,7 +192,7 @@ TEST_F(GtkIoTest, AnotherClientsPictureIsListedFirstAndReadWholeThroughIncrement
     EXPECT_FALSE(offer->utf8Text);
     std::optional<Bytes> read;
     {
-        IgnoringGdkIncrementalLeak ignoring;
+        IgnoringGtkLeaks ignoring;
         read = bridge.ReadForeignFormat(platform::ForeignFormat::Png, {});
     }
     ASSERT_TRUE(read.has_value());
@@ -239,6 +241,7 @@ TEST_F(GtkIoTest, TheFileChooserIsAnsweredByKeystrokesWhileTheLoopGoesOn) {
         EXPECT_TRUE(Run(script.steps[script.next++]));
         return true;
     };
+    IgnoringGtkLeaks ignoring;
     const auto answer = dialogs.ShowFileDialog(request, owner);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->path, typed);

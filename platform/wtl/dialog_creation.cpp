@@ -1,5 +1,6 @@
 #include "platform/win/font.h"
 #include "platform/win/gdi_dc.h"
+#include "platform/win/gdi_device_caps.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/gdi_stock_objects.h"
 #include "platform/win/monitor.h"
@@ -16,7 +17,8 @@ namespace {
 
 HFONT CreateTemplateFont(const DLGTEMPLATE& dialogTemplate) {
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(dialogTemplate.pointSize, 96, 72);
+    // Points at the screen's density, as Windows sizes dialog fonts.
+    font.lfHeight = -MulDiv(dialogTemplate.pointSize, ScreenDeviceCaps().logPixelsY, 72);
     font.lfWeight = dialogTemplate.weight ? dialogTemplate.weight : FW_NORMAL;
     font.lfItalic = dialogTemplate.italic;
     font.lfCharSet = dialogTemplate.charset;

@@ -2,13 +2,12 @@
 
 #include "capture/capture_messages.h"
 #include "platform/win/message.h"
-#include "platform/win/module.h"
 
 namespace Screenshot {
 namespace {
 
 // Touched only by the user-interface thread that installs the hooks.
-KeyboardHook* activeKeyboardHook = nullptr;
+LowLevelHook* activeKeyboardHook = nullptr;
 
 UINT MessageForKey(WPARAM message) {
     if (message == WM_KEYDOWN) return kWatchedKeyDownMessage;
@@ -20,35 +19,17 @@ UINT MessageForKey(WPARAM message) {
 
 KeyboardHook::~KeyboardHook() { Uninstall(); }
 
-KeyboardHook* KeyboardHook::Active() { return activeKeyboardHook; }
+KeyboardHook* KeyboardHook::Active() { return static_cast<KeyboardHook*>(activeKeyboardHook); }
 
-bool KeyboardHook::Install() {
-    if (activeKeyboardHook) return false;
-    hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHook::HookProc, GetModuleHandleW(nullptr), 0);
-    if (!hook_) return false;
-    activeKeyboardHook = this;
-    return true;
-}
+bool KeyboardHook::Install() { return InstallInto(activeKeyboardHook, WH_KEYBOARD_LL, &KeyboardHook::HookProc); }
 
-void KeyboardHook::Uninstall() {
-    if (hook_) {
-        UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
-    }
-    if (activeKeyboardHook == this) activeKeyboardHook = nullptr;
-}
+void KeyboardHook::Uninstall() { UninstallFrom(activeKeyboardHook); }
 
 LRESULT KeyboardHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
-    KeyboardHook* holder = activeKeyboardHook;
+    const KeyboardHook* holder = Active();
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    if (code == HC_ACTION && event && holder && holder->target_ && holder->IsWatched(event->vkCode)) {
-        if (const UINT message = MessageForKey(wParam)) {
-            // A target that is gone makes the post fail; nothing else to do.
-            PostMessageW(holder->target_, message, event->vkCode, 0);
-            if (holder->swallow_) return 1;
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    const bool watched = event && holder && holder->IsWatched(event->vkCode);
+    return Dispatch(holder, watched ? MessageForKey(wParam) : 0, watched ? event->vkCode : 0, code, wParam, lParam);
 }
 
 }  // namespace Screenshot

@@ -10,22 +10,17 @@
 // One keyboard hook of the capture is installed at a time in the process;
 // a holder that finds the slot taken runs without one.
 
-#include "platform/win/hook.h"
-#include "platform/win/types.h"
+#include "capture/low_level_hook.h"
 
 #include <set>
 
 namespace Screenshot {
 
-class KeyboardHook {
+class KeyboardHook : public LowLevelHook {
 public:
     KeyboardHook() = default;
     ~KeyboardHook();
-    KeyboardHook(const KeyboardHook&) = delete;
-    KeyboardHook& operator=(const KeyboardHook&) = delete;
 
-    void SetTarget(HWND target) { target_ = target; }
-    void SetSwallow(bool swallow) { swallow_ = swallow; }
     void AddKey(UINT virtualKey) { watchedKeys_.insert(virtualKey); }
     bool IsWatched(UINT virtualKey) const { return watchedKeys_.count(virtualKey) != 0; }
 
@@ -33,16 +28,12 @@ public:
     [[nodiscard]] bool Install();
     // Clears the process slot only when it holds this holder.
     void Uninstall();
-    bool IsInstalled() const { return hook_ != nullptr; }
 
     static KeyboardHook* Active();
     static LRESULT HookProc(int code, WPARAM wParam, LPARAM lParam);
 
 private:
-    HHOOK hook_ = nullptr;
-    HWND target_ = nullptr;
     std::set<UINT> watchedKeys_;
-    bool swallow_ = false;
 };
 
 }  // namespace Screenshot

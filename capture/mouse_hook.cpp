@@ -2,13 +2,12 @@
 
 #include "capture/capture_messages.h"
 #include "platform/win/message.h"
-#include "platform/win/module.h"
 
 namespace Screenshot {
 namespace {
 
 // Touched only by the user-interface thread that installs the hooks.
-MouseHook* activeMouseHook = nullptr;
+LowLevelHook* activeMouseHook = nullptr;
 
 UINT MessageForButton(WPARAM message) {
     switch (message) {
@@ -24,33 +23,15 @@ UINT MessageForButton(WPARAM message) {
 
 MouseHook::~MouseHook() { Uninstall(); }
 
-MouseHook* MouseHook::Active() { return activeMouseHook; }
+MouseHook* MouseHook::Active() { return static_cast<MouseHook*>(activeMouseHook); }
 
-bool MouseHook::Install() {
-    if (activeMouseHook) return false;
-    hook_ = SetWindowsHookExW(WH_MOUSE_LL, &MouseHook::HookProc, GetModuleHandleW(nullptr), 0);
-    if (!hook_) return false;
-    activeMouseHook = this;
-    return true;
-}
+bool MouseHook::Install() { return InstallInto(activeMouseHook, WH_MOUSE_LL, &MouseHook::HookProc); }
 
-void MouseHook::Uninstall() {
-    if (hook_) {
-        UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
-    }
-    if (activeMouseHook == this) activeMouseHook = nullptr;
-}
+void MouseHook::Uninstall() { UninstallFrom(activeMouseHook); }
 
+// No position goes with the message: the receiver reads GetCursorPos.
 LRESULT MouseHook::HookProc(int code, WPARAM wParam, LPARAM lParam) {
-    MouseHook* holder = activeMouseHook;
-    if (code == HC_ACTION && lParam && holder && holder->target_) {
-        if (const UINT message = MessageForButton(wParam)) {
-            PostMessageW(holder->target_, message, 0, 0);
-            if (holder->swallow_) return 1;
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return Dispatch(Active(), MessageForButton(wParam), 0, code, wParam, lParam);
 }
 
 }  // namespace Screenshot

@@ -8,7 +8,7 @@
 // layouts (24 bits) keep a shadow surface that is filled from the memory
 // before GDI reads it and written back after GDI wrote to it.
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/gdi_object.h"
 
 #include <cairo.h>

@@ -1,6 +1,6 @@
 #include "platform/win/gdi_blit.h"
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/error.h"
 #include "platform/win/gdi_blit_source.h"
 #include "platform/win/gdi_dc.h"

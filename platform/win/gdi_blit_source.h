@@ -3,7 +3,7 @@
 // What a blit reads from its source DC, shared by the cairo copies and the
 // pixel-by-pixel raster operations.
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/gdi_dc_object.h"
 
 #include <cairo.h>

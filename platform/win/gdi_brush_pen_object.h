@@ -2,7 +2,7 @@
 
 // The objects behind HBRUSH and HPEN.
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/gdi_object.h"
 
 #include <memory>

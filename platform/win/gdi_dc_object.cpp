@@ -171,17 +171,17 @@ DcDrawing::DcDrawing(DeviceContextObject& dc, bool writes) : writes_(writes) {
         target_ = dc.RawTarget();
     }
     if (!target_) return;
-    cr_ = CairoContextHolder(cairo_create(target_));
-    if (!cr_.IsValid()) return;
+    cr_.reset(cairo_create(target_));
+    if (!IsValid()) return;
     const POINT origin = dc.Origin();
-    cairo_translate(cr_.Get(), origin.x, origin.y);
+    cairo_translate(cr_.get(), origin.x, origin.y);
     CairoRegionHolder clip = dc.EffectiveClip();
-    AppendRegionPath(cr_.Get(), clip.Get());
-    cairo_clip(cr_.Get());
+    AppendRegionPath(cr_.get(), clip.Get());
+    cairo_clip(cr_.get());
 }
 
 DcDrawing::~DcDrawing() {
-    cr_.Reset();
+    cr_.reset();
     if (!target_) return;
     if (bitmap_) {
         if (writes_ && bitmap_->IsMonochrome()) bitmap_->NormaliseMonochrome();

@@ -8,7 +8,7 @@
 // (and the map mode's scale) to device pixels; device pixels of a surface
 // DC are offset by its origin to surface pixels.
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/gdi_device_caps.h"
 #include "platform/win/gdi_bitmap_object.h"
 #include "platform/win/gdi_object.h"
@@ -122,14 +122,14 @@ public:
     DcDrawing(const DcDrawing&) = delete;
     DcDrawing& operator=(const DcDrawing&) = delete;
 
-    bool IsValid() const { return cr_.IsValid(); }
-    cairo_t* Cr() const { return cr_.Get(); }
+    bool IsValid() const { return cr_ && cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS; }
+    cairo_t* Cr() const { return cr_.get(); }
     cairo_surface_t* Target() const { return target_; }
 
 private:
     std::shared_ptr<BitmapObject> bitmap_;
     cairo_surface_t* target_ = nullptr;
-    CairoContextHolder cr_;
+    ContextPtr cr_;
     bool writes_;
 };
 

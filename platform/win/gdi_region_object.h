@@ -2,7 +2,7 @@
 
 // The object behind an HRGN: a set of rectangles (cairo region).
 
-#include "platform/win/cairo_holder.h"
+#include "platform/imaging/cairo_holders.h"
 #include "platform/win/gdi_object.h"
 
 namespace platform {

@@ -17,6 +17,7 @@
 #include "platform/win/synch.h"
 #include "platform/win/window.h"
 #include "services/localization.h"
+#include "services/log.h"
 #include "services/windows_helpers.h"
 
 #include <cwctype>
@@ -24,6 +25,11 @@
 namespace Screenshot {
 
 namespace {
+
+// The capture goes on without the clipboard copy, but the failure is logged.
+void CopyOrLog(const Picture& picture, const RECT& part) {
+    if (!CopyImageToClipboard(picture, part)) Log("Error: could not copy the capture to the clipboard");
+}
 
 constexpr wchar_t kMutexBase[] = L"2200BD32-23EF-4CFE-813B-B0C2E3CC4A58";
 constexpr DWORD kCountdownMilliseconds = 5000;
@@ -105,7 +111,7 @@ int CaptureArea(const ScreenshotDialog& overlay, Picture& frozen, const ScreenGr
     const auto windows = grabber.CollectWindowRectsRelative(info.excludedWindow);
     if (!Encode(frozen, imageBytes)) return 1;
     info.fullScreenAppVisible = immersive;
-    if (copyToClipboard) (void)CopyImageToClipboard(frozen, area);
+    if (copyToClipboard) CopyOrLog(frozen, area);
     windowList = SerializeWindowList(windows);
     return 0;
 }
@@ -127,7 +133,7 @@ int CaptureChosenWindow(ScreenshotDialog& overlay, std::vector<std::uint8_t>& im
     const auto windows =
         MovedBy(CollectWindowRects(info.excludedWindow), info.imageInfo.screenLeft, info.imageInfo.screenTop);
     if (result == 0 && !Encode(image, imageBytes)) result = 2;
-    if (result == 0 && copyToClipboard) (void)CopyImageToClipboard(image, RECT{0, 0, 0, 0});
+    if (result == 0 && copyToClipboard) CopyOrLog(image, RECT{0, 0, 0, 0});
     windowList = SerializeWindowList(windows);
     return result;
 }
@@ -242,7 +248,7 @@ int CaptureFullScreen(std::vector<std::uint8_t>& imageBytes, CapturePlacement& i
     info.capturedWindow = WindowFromScreenPoint(grabber.OriginX() + placement.width / 2,
                                                 grabber.OriginY() + placement.height / 2, info.excludedWindow);
     windowList = SerializeWindowList(grabber.CollectWindowRectsRelative(info.excludedWindow));
-    if (copyToClipboard) (void)CopyImageToClipboard(image, RECT{0, 0, 0, 0});
+    if (copyToClipboard) CopyOrLog(image, RECT{0, 0, 0, 0});
     return 0;
 }
 

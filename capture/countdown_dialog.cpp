@@ -1,5 +1,7 @@
 #include "capture/countdown_dialog.h"
 
+#include "services/log.h"
+
 #include "capture/capture_messages.h"
 #include "platform/win/clock.h"
 #include "platform/win/gdi.h"
@@ -135,7 +137,7 @@ void CountdownDialog::OnCreate(HWND window) {
     keyboardHook_.SetTarget(window);
     keyboardHook_.AddKey(kEscape);
     keyboardHook_.SetSwallow(true);
-    if (!KeyboardHook::Active()) (void)keyboardHook_.Install();
+    if (!KeyboardHook::Active() && !keyboardHook_.Install()) Log("Warning: no keyboard hook for the countdown");
 }
 
 void CountdownDialog::OnTimer() {

@@ -1,5 +1,7 @@
 #include "capture/selection_overlay.h"
 
+#include "services/log.h"
+
 #include "capture/capture_messages.h"
 #include "capture/screen_grabber.h"
 #include "capture/window_enumeration.h"
@@ -243,10 +245,10 @@ void ScreenshotDialog::InstallHooks() {
     keyboardHook_.AddKey(kSpace);
     keyboardHook_.SetTarget(Window());
     keyboardHook_.SetSwallow(true);
-    if (!KeyboardHook::Active()) (void)keyboardHook_.Install();
+    if (!KeyboardHook::Active() && !keyboardHook_.Install()) Log("Warning: no keyboard hook for the capture");
     mouseHook_.SetTarget(Window());
     mouseHook_.SetSwallow(true);
-    if (!MouseHook::Active()) (void)mouseHook_.Install();
+    if (!MouseHook::Active() && !mouseHook_.Install()) Log("Warning: no mouse hook for the capture");
 }
 
 void ScreenshotDialog::UninstallHooks() {

@@ -82,6 +82,10 @@ std::optional<std::string> WriteCounts(const std::map<std::int32_t, std::int32_t
 
 }  // namespace
 
+bool ParseCounterStore(const std::string& content, std::map<std::int32_t, std::int32_t>& counts) {
+    return ReadCounts(content, counts);
+}
+
 TelemetryStoreSerializerImpl::TelemetryStoreSerializerImpl(std::wstring path, std::wstring storeName)
     : path_(std::move(path)), storeName_(std::move(storeName)) {}
 

@@ -29,5 +29,9 @@ private:
     std::map<std::int32_t, std::int32_t> counts_;
 };
 
+// The counts of a store's bytes; false, with counts unchanged, when the
+// bytes are not a whole store. Never throws.
+bool ParseCounterStore(const std::string& content, std::map<std::int32_t, std::int32_t>& counts);
+
 // The largest binary store that is read.
 inline constexpr std::size_t kMaxCounterStoreBytes = 1024 * 1024;

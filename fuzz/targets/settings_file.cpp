@@ -1,0 +1,16 @@
+// The settings file; what loads must save and load again the same.
+#include "services/persistent_data.h"
+#include "services/settings_archive.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    PersistentData loaded;
+    std::string error;
+    if (!ReadSettingsArchive(fuzzing::Text(data, size), loaded, error)) return 0;
+    const std::optional<std::string> written = WriteSettingsArchive(loaded);
+    fuzzing::Require(written.has_value());
+    PersistentData again;
+    fuzzing::Require(ReadSettingsArchive(*written, again, error));
+    fuzzing::Require(again == loaded);
+    return 0;
+}

@@ -54,24 +54,20 @@ private:
     bool destroyed_ = false;
 
     static CDialogImplBaseT* Lookup(HWND hWnd) {
-        auto* self = static_cast<CDialogImplBaseT*>(::GetPropW(hWnd, platform::kWindowObjectProperty));
-        if (self) return self;
-        auto*& creating = platform::CreatingDialogObject();
-        if (!creating) return nullptr;
-        self = static_cast<CDialogImplBaseT*>(creating);
-        creating = nullptr;
-        self->m_hWnd = hWnd;
-        self->destroyed_ = false;
-        ::SetPropW(hWnd, platform::kWindowObjectProperty, static_cast<HANDLE>(self));
+        const platform::FoundObject found = platform::FindBoundObject(hWnd, platform::CreatingDialogObject());
+        auto* self = static_cast<CDialogImplBaseT*>(found.object);
+        if (found.fresh) {
+            self->m_hWnd = hWnd;
+            self->destroyed_ = false;
+            platform::BindObject(hWnd, self);
+        }
         return self;
     }
 
     void Unbind() {
         HWND window = this->m_hWnd;
         this->m_hWnd = nullptr;
-        if (!::IsWindow(window)) return;
-        if (::GetPropW(window, platform::kWindowObjectProperty) == static_cast<HANDLE>(this))
-            ::RemovePropW(window, platform::kWindowObjectProperty);
+        platform::UnbindObject(window, this);
     }
 
     static bool AnswersDirectly(UINT message) {

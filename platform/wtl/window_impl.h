@@ -14,6 +14,7 @@
 #include "platform/win/system_colors.h"
 #include "platform/wtl/atl_window.h"
 #include "platform/wtl/message_map.h"
+#include "platform/wtl/window_binding.h"
 #include "platform/wtl/window_class_info.h"
 
 namespace ATL {
@@ -59,9 +60,6 @@ public:
 }  // namespace ATL
 
 namespace platform {
-
-// The property that ties a window to its object.
-inline constexpr const wchar_t* kWindowObjectProperty = L"platform.wtl.object";
 
 // The object whose Create is running on this thread, taken by the first
 // message of its window.
@@ -147,28 +145,23 @@ private:
     bool destroyed_ = false;
 
     static CWindowImplBaseT* Lookup(HWND hWnd) {
-        auto* self = static_cast<CWindowImplBaseT*>(::GetPropW(hWnd, platform::kWindowObjectProperty));
-        if (self) return self;
-        auto*& creating = platform::CreatingWindowObject();
-        if (!creating) return nullptr;
-        self = static_cast<CWindowImplBaseT*>(creating);
-        creating = nullptr;
-        self->Bind(hWnd);
+        const platform::FoundObject found = platform::FindBoundObject(hWnd, platform::CreatingWindowObject());
+        auto* self = static_cast<CWindowImplBaseT*>(found.object);
+        if (found.fresh) self->Bind(hWnd);
         return self;
     }
 
     void Bind(HWND window) {
         this->m_hWnd = window;
         destroyed_ = false;
-        ::SetPropW(window, platform::kWindowObjectProperty, static_cast<HANDLE>(this));
+        platform::BindObject(window, this);
     }
 
     void Unbind() {
         HWND window = this->m_hWnd;
         this->m_hWnd = nullptr;
         if (!::IsWindow(window)) return;
-        if (::GetPropW(window, platform::kWindowObjectProperty) == static_cast<HANDLE>(this))
-            ::RemovePropW(window, platform::kWindowObjectProperty);
+        platform::UnbindObject(window, this);
         auto current = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC));
         if (current == GetWindowProc())
             ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuperWindowProc));

@@ -19,17 +19,17 @@ class PipeMessageData {
 public:
     virtual ~PipeMessageData() = default;
     // frame holds received bytes; false for a malformed frame or payload.
-    virtual bool Read(const std::uint8_t* frame, std::uint32_t received) = 0;
+    [[nodiscard]] virtual bool Read(const std::uint8_t* frame, std::uint32_t received) = 0;
     // size holds the buffer's capacity in and the frame's size out.
-    virtual bool Write(std::uint8_t* buffer, std::uint32_t* size) = 0;
+    [[nodiscard]] virtual bool Write(std::uint8_t* buffer, std::uint32_t* size) = 0;
 };
 
 class MessageWithPath : public PipeMessageData {
 public:
     MessageWithPath() = default;
     MessageWithPath(std::uint32_t id, std::wstring text) : id(id), text(std::move(text)) {}
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::uint32_t id = 0;
     std::wstring text;
@@ -37,16 +37,16 @@ public:
 
 class ShareSyncRequest : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::wstring path;
 };
 
 class ShareSyncResponse : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     bool ok = false;
     std::wstring text;
@@ -54,8 +54,8 @@ public:
 
 class RequestWithPathOnly : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::wstring path;
     std::uint32_t id = kUnshareSyncId;
@@ -65,24 +65,24 @@ class UnshareSyncRequest : public RequestWithPathOnly {};
 
 class UnshareSyncResponse : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     int result = 2;
 };
 
 class GetPublicLinkRequest : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::wstring path;
 };
 
 class GetPublicLinkResponse : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::wstring link;
 };
@@ -90,8 +90,8 @@ public:
 class StoreScreenshotRequest : public PipeMessageData {
 public:
     // Refuses a frame of any other id, even with a valid payload.
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::wstring path;
     bool first = false;
@@ -101,8 +101,8 @@ public:
 
 class StoreScreenshotResponse : public PipeMessageData {
 public:
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     bool ok = false;
 };
@@ -112,8 +112,8 @@ public:
 class UnsignedIntResponse : public PipeMessageData {
 public:
     explicit UnsignedIntResponse(std::uint32_t id = 0) : id(id) {}
-    bool Read(const std::uint8_t* frame, std::uint32_t received) override;
-    bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
+    [[nodiscard]] bool Read(const std::uint8_t* frame, std::uint32_t received) override;
+    [[nodiscard]] bool Write(std::uint8_t* buffer, std::uint32_t* size) override;
 
     std::uint32_t id = 0;
     std::uint32_t value = 1;

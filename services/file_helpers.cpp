@@ -127,7 +127,7 @@ bool CopyFileToTemp(const std::wstring& source, std::wstring& copied) {
     bool done = CopyFileW(source.c_str(), copied.c_str(), TRUE) != FALSE;
     for (unsigned attempt = 0; !done && GetLastError() == ERROR_FILE_EXISTS && attempt < kMaxNumber; ++attempt) {
         std::wstring unique = name;
-        MakeUniqueFileName(folder, unique);
+        if (!MakeUniqueFileName(folder, unique)) return false;
         copied = JoinPath(folder, unique);
         done = CopyFileW(source.c_str(), copied.c_str(), TRUE) != FALSE;
     }

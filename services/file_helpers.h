@@ -16,20 +16,20 @@ inline constexpr std::size_t kMaxHandOverFileBytes = 16 * 1024 * 1024;
 void ReadAndDeleteFile(const std::wstring& path, std::string& content);
 
 // Replaces `name` by the first free numbered name in `folder` when it is taken.
-bool MakeUniqueFileName(const std::wstring& folder, std::wstring& name);
+[[nodiscard]] bool MakeUniqueFileName(const std::wstring& folder, std::wstring& name);
 
 // Copies into `folder` under the source's name or the first free numbered
 // one, never replacing a file; `written` receives the path.
-bool CopyFileWithUniqueName(const std::wstring& source, const std::wstring& folder, std::wstring& written);
+[[nodiscard]] bool CopyFileWithUniqueName(const std::wstring& source, const std::wstring& folder, std::wstring& written);
 
 // Renames the file within its folder to `newName`, numbered on a clash,
 // never replacing a file. `newName` must be a plain file name (no
 // separator, not "." or "..", not empty); anything else fails.
-bool MoveFileWithUniqueName(const std::wstring& source, const std::wstring& newName, std::wstring& moved);
+[[nodiscard]] bool MoveFileWithUniqueName(const std::wstring& source, const std::wstring& newName, std::wstring& moved);
 
 // Copies into the temporary folder under a free name and clears the copy's
 // attributes; `copied` receives the path (the one tried, on failure).
-bool CopyFileToTemp(const std::wstring& source, std::wstring& copied);
+[[nodiscard]] bool CopyFileToTemp(const std::wstring& source, std::wstring& copied);
 
 // The numbered name: stem + " (" + number + ")" + extension.
 std::wstring NumberedFileName(const std::wstring& name, unsigned number);

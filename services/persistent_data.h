@@ -29,12 +29,12 @@ public:
     // False (the record unchanged) when the file is missing, damaged or
     // fails the checks; a field with an invalid value keeps its previous
     // value. Never throws.
-    bool LoadFromFile();
-    bool LoadFromFile(const std::filesystem::path& path);
+    [[nodiscard]] bool LoadFromFile();
+    [[nodiscard]] bool LoadFromFile(const std::filesystem::path& path);
     // Replaces the file as a whole: false, with the old file left as it
     // was, when it can't be written. Never throws.
-    bool Save() const;
-    bool Save(const std::filesystem::path& path) const;
+    [[nodiscard]] bool Save() const;
+    [[nodiscard]] bool Save(const std::filesystem::path& path) const;
 
     // Values are UTF-8 text: numbers in decimal, colours as the decimal value
     // of a COLORREF, switches "0" or "1".

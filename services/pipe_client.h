@@ -16,11 +16,11 @@ public:
     virtual ~ClientPipe() = default;
 
     // Connects, sends one frame, reads one frame, closes. False when any step failed.
-    bool Transact();
+    [[nodiscard]] bool Transact();
 
     // size holds the buffer's capacity in and the request's size out.
-    virtual bool WriteRequest(std::uint8_t* buffer, std::uint32_t* size);
-    virtual bool ReadResponse(const std::uint8_t* buffer, std::uint32_t received);
+    [[nodiscard]] virtual bool WriteRequest(std::uint8_t* buffer, std::uint32_t* size);
+    [[nodiscard]] virtual bool ReadResponse(const std::uint8_t* buffer, std::uint32_t received);
     virtual std::wstring GetPipeName();
     // Milliseconds to wait for a busy pipe before giving up.
     virtual DWORD GetTimeout();

@@ -1,5 +1,7 @@
 #include "services/pipe_server.h"
 
+#include "services/log.h"
+
 #include "platform/win/error.h"
 #include "platform/win/handle.h"
 #include "platform/win/named_pipe.h"
@@ -9,12 +11,15 @@
 
 namespace Pipes {
 
-ServerPipe::ServerPipe() : Thread("pipe server") { stop_.Create(true, false); }
+ServerPipe::ServerPipe() : Thread("pipe server") {
+    if (!stop_.Create(true, false)) Log("Error: the pipe server has no stop event");
+}
 
 ServerPipe::~ServerPipe() { StopAndJoin(); }
 
 void ServerPipe::StopAndJoin() {
-    stop_.Set();
+    // An event that could not be made was logged when the server was.
+    static_cast<void>(stop_.Set());
     Join();
 }
 

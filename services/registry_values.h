@@ -21,15 +21,15 @@ RegistryKeyHolder OpenRegistryKeyForWrite(HKEY root, const std::wstring& path);
 RegistryKeyHolder OpenRegistryKeyForRead(HKEY root, const std::wstring& path);
 
 // Marks that the editor has run: "Pictrix" = 1.
-bool WriteEditorRegistryFlag(HKEY root, const std::wstring& path);
+[[nodiscard]] bool WriteEditorRegistryFlag(HKEY root, const std::wstring& path);
 
 // True only when the value exists and is a REG_DWORD.
-bool ReadRegistryDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD& value);
+[[nodiscard]] bool ReadRegistryDword(HKEY root, const std::wstring& path, const wchar_t* name, DWORD& value);
 // The value when it reads and is 0 or 1, else 0.
 DWORD ReadScreenshotNameSetting();
 DWORD ReadScreenshotTypeSetting();
 
 // True for a REG_SZ or REG_EXPAND_SZ of at least 2 bytes; the text up to its
 // first NUL, not expanded.
-bool ReadRegistryString(HKEY root, const std::wstring& path, const wchar_t* name, std::wstring& text);
-bool ReadThemeManagerValue(const wchar_t* name, std::wstring& text);
+[[nodiscard]] bool ReadRegistryString(HKEY root, const std::wstring& path, const wchar_t* name, std::wstring& text);
+[[nodiscard]] bool ReadThemeManagerValue(const wchar_t* name, std::wstring& text);

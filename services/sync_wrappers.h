@@ -20,7 +20,7 @@ public:
     HANDLE GetHandle() const { return handle_; }
     // True when the wait did not end with the object signalled (time-out,
     // abandonment or failure), false when it was signalled.
-    bool Wait(DWORD milliseconds);
+    [[nodiscard]] bool Wait(DWORD milliseconds);
 
 protected:
     HANDLE handle_ = nullptr;
@@ -30,8 +30,8 @@ class Event : public WaitableObject {
 public:
     ~Event() override;
     // Makes an unnamed event; false when the system refused.
-    bool Create(bool manualReset, bool initiallySet);
-    bool Set();
+    [[nodiscard]] bool Create(bool manualReset, bool initiallySet);
+    [[nodiscard]] bool Set();
 };
 
 class WaitableTimer : public WaitableObject {
@@ -48,9 +48,9 @@ public:
     ~Mutex() override;
 
     // As WaitableObject::Wait (true on failure), and counts the hold.
-    bool Wait(DWORD milliseconds);
+    [[nodiscard]] bool Wait(DWORD milliseconds);
     // Gives back one hold taken through this wrapper; false when there is none.
-    bool Release();
+    [[nodiscard]] bool Release();
 
 private:
     DWORD holds_ = 0;

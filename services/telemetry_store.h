@@ -28,7 +28,7 @@ std::wstring GetTelemetryStorePath(const std::wstring& fileName);
 // taken, the stored file is damaged (it is then left as it is, not
 // replaced by the new counts alone), or the new store can't be written.
 // Never throws.
-bool AppendTelemetryChunk(const std::wstring& path, const core_utils::telemetry_chunk& chunk);
+[[nodiscard]] bool AppendTelemetryChunk(const std::wstring& path, const core_utils::telemetry_chunk& chunk);
 
 // The store's lock, or an empty pointer. Sleeps (through the program's
 // clock) only between attempts, never after the last one.

@@ -16,10 +16,10 @@ public:
 
     // Replaces the file with the counts; false when the mutex isn't had
     // within two seconds or the file can't be written. Never throws.
-    virtual bool Save();
+    [[nodiscard]] virtual bool Save();
     // Reads the counts; false, with the counts unchanged, when the mutex
     // isn't had or the file is missing, damaged or too large. Never throws.
-    virtual bool Load();
+    [[nodiscard]] virtual bool Load();
 
     std::map<std::int32_t, std::int32_t>& Counts() { return counts_; }
 

@@ -30,7 +30,7 @@ TEST_F(FileHelpersTest, UniqueNamesCountFromTwo) {
     EXPECT_TRUE(MakeUniqueFileName(PathToWide(Folder()), name));
     EXPECT_EQ(name, L"a (3).png");
     name = L"free.png";
-    MakeUniqueFileName(PathToWide(Folder()), name);
+    EXPECT_TRUE(MakeUniqueFileName(PathToWide(Folder()), name));
     EXPECT_EQ(name, L"free.png");
     EXPECT_EQ(NumberedFileName(L"name", 2), L"name (2)");
     EXPECT_EQ(NumberedFileName(L"my.shot.png", 4), L"my.shot (4).png");

@@ -26,7 +26,7 @@ namespace {
 // Answers the control-pipe requests the way a storage client might.
 class TestServer : public Pipes::ServerPipe {
 public:
-    TestServer() { started.Create(true, false); }
+    TestServer() { EXPECT_TRUE(started.Create(true, false)); }
     ~TestServer() override { StopAndJoin(); }
 
     bool ParseRequest(const std::uint8_t* data, std::uint32_t size, std::shared_ptr<void>& request) override {
@@ -59,7 +59,7 @@ public:
     }
 
     std::wstring GetPipeName() override { return ControlPipe::GetControlPipeName(); }
-    void OnStarted() override { started.Set(); }
+    void OnStarted() override { EXPECT_TRUE(started.Set()); }
 
     Event started;
     std::mutex seenLock;

@@ -53,7 +53,7 @@ public:
     CountingThread(Event& release, std::atomic<int>& runs) : Thread("counting"), release_(release), runs_(runs) {}
     ~CountingThread() override { Join(); }
     DWORD Run() override {
-        release_.Wait(INFINITE);
+        EXPECT_FALSE(release_.Wait(INFINITE));
         ++runs_;
         return 5;
     }
@@ -74,7 +74,7 @@ TEST(SyncWrappersTest, DestroyingAThreadWaitsForIt) {
         EXPECT_NE(thread.Id(), 0u);
         EXPECT_EQ(thread.Name(), "counting");
         EXPECT_TRUE(thread.Wait(0));  // still running
-        release.Set();
+        EXPECT_TRUE(release.Set());
     }
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(Thread::ThreadProc(nullptr), 0u);

@@ -1,3 +1,4 @@
+// Links: editor
 // The canvas takes PNG bytes from files, the clipboard and captures, whole or
 // as a region given in the first bytes.
 #include "editor/canvas.h"

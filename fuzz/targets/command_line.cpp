@@ -1,3 +1,4 @@
+// Links: platform
 // Command-line splitting and quoting: an argument list built into a line
 // splits back into the same arguments.
 #include "platform/win/command_line.h"

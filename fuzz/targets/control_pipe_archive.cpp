@@ -1,3 +1,4 @@
+// Links: services
 // Archive text of a structured control-pipe reply, as UTF-16 from the peer,
 // read as each field layout the messages use.
 #include "platform/win/text.h"

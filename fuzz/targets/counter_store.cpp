@@ -1,3 +1,4 @@
+// Links: services
 // The binary counter store.
 #include "services/telemetry_store_serializer.h"
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// Links: platform
 // Packed dialog templates.
 #include "platform/wtl/dialog_resource_parser.h"
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// Links: platform
 // Packed DIBs, as the clipboard and drops hand them over.
 #include "platform/imaging/bmp_decoder.h"
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// Links: editor
 // The editor's PNG path: whatever decodes must encode again, and the
 // encoding must decode to a picture of the same size.
 #include "editor/png_data.h"

@@ -1,3 +1,4 @@
+// Links: platform
 // The APP1 payload of a JPEG file, in either byte order.
 #include "platform/imaging/exif_orientation.h"
 #include "fuzz_input.h"

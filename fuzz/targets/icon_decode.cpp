@@ -1,3 +1,4 @@
+// Links: platform
 // ICO and CUR files at a size the first byte picks (0: the file's own).
 #include "platform/imaging/ico_decoder.h"
 #include "fuzz_input.h"

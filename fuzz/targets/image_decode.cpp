@@ -1,3 +1,4 @@
+// Links: platform
 // The layer's decoders by signature: PNG, JPEG (with its EXIF orientation),
 // BMP and ICO/CUR.
 #include "platform/imaging/image_decoder.h"

@@ -1,3 +1,4 @@
+// Links: services
 // Path text from settings, dialogs and command lines.
 #include "platform/win/text.h"
 #include "services/path_text.h"

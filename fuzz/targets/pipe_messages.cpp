@@ -1,3 +1,4 @@
+// Links: services
 // One frame from the control-pipe peer, read by every message kind.
 #include "services/control_pipe_messages.h"
 #include "services/pipe_frame.h"

@@ -1,3 +1,4 @@
+// Links: platform
 // The registry file; what parses must serialize and parse again the same.
 #include "platform/win/registry_store.h"
 #include "fuzz_input.h"

@@ -1,3 +1,4 @@
+// Links: services
 // The settings file; what loads must save and load again the same.
 #include "services/persistent_data.h"
 #include "services/settings_archive.h"

@@ -1,3 +1,4 @@
+// Links: platform
 // UTF-8 and UTF-16 conversions: decoding never fails, and what decoding
 // gives encodes and decodes to itself.
 #include "platform/win/text.h"

@@ -1,3 +1,4 @@
+// Links: services
 // The usage-counter store (text archive); what reads must write and read
 // again the same.
 #include "services/telemetry_archive.h"

@@ -1,3 +1,4 @@
+// Links: capture
 // The window-list text a command line may name in a file; what parses must
 // write and parse again the same.
 #include "capture/window_list_text.h"

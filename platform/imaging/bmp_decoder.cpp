@@ -229,9 +229,10 @@ std::optional<DecodedImage> DecodeRle(const ByteReader& reader, std::uint64_t pi
     const std::optional<bool> passedOver =
         PaintRlePixels(reader.Bytes(pixelsAt, reader.Size() - pixelsAt), layout.bitCount, palette, result.surface.get());
     if (!passedOver) return std::nullopt;
-    // Pixels that the runs pass over are left transparent.
+    // Pixels that the runs pass over are left transparent. The rest are
+    // opaque palette colours, so nothing needs premultiplying: a few bytes
+    // of runs may stand for a very large picture.
     result.hasAlpha = *passedOver;
-    FinishAlpha(result.surface.get(), !result.hasAlpha);
     cairo_surface_mark_dirty(result.surface.get());
     return result;
 }

@@ -2,9 +2,10 @@
 
 // The layer's one family of owning holders for cairo objects, so no code
 // path has to remember a destroy call: unique holders (SurfacePtr,
-// ContextPtr, PatternPtr), a surface reference that copies share
-// (CairoSurfaceHolder, as GDI objects keep their pixels) and a region held
-// by value (CairoRegionHolder).
+// ContextPtr, PatternPtr, and CairoContextHolder for code that wants
+// Get/IsValid), a surface reference that copies share (CairoSurfaceHolder,
+// as GDI objects keep their pixels) and a region held by value
+// (CairoRegionHolder).
 
 #include <cairo.h>
 
@@ -65,6 +66,34 @@ public:
 
 private:
     cairo_surface_t* surface_ = nullptr;
+};
+
+// A context of its own, released once.
+class CairoContextHolder {
+public:
+    CairoContextHolder() = default;
+    explicit CairoContextHolder(cairo_t* owned) : cr_(owned) {}
+    CairoContextHolder(CairoContextHolder&& other) noexcept : cr_(std::exchange(other.cr_, nullptr)) {}
+    CairoContextHolder& operator=(CairoContextHolder&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            cr_ = std::exchange(other.cr_, nullptr);
+        }
+        return *this;
+    }
+    CairoContextHolder(const CairoContextHolder&) = delete;
+    CairoContextHolder& operator=(const CairoContextHolder&) = delete;
+    ~CairoContextHolder() { Reset(); }
+
+    cairo_t* Get() const { return cr_; }
+    bool IsValid() const { return cr_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
+    void Reset() {
+        if (cr_) cairo_destroy(cr_);
+        cr_ = nullptr;
+    }
+
+private:
+    cairo_t* cr_ = nullptr;
 };
 
 // Copies are independent regions.

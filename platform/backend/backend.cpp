@@ -1,19 +1,31 @@
 #include "platform/backend/backend.h"
 
-#include "platform/backend/headless/headless_backend.h"
 #include "platform/win/message_queue.h"
 #include "platform/win/text.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <shared_mutex>
 
 namespace platform {
 
 namespace {
 
-std::mutex installMutex;
+// Wake-ups from other threads read the backend under the shared lock; a new
+// one is installed under the exclusive lock, and the old one is destroyed
+// only after that was released, so no wake-up can still be inside it.
+std::shared_mutex installMutex;
 std::unique_ptr<Backend> owned;
 std::atomic<Backend*> current{nullptr};
+
+[[noreturn]] void NoBackend() {
+    std::fputs("pictrix: no window backend is installed (the program installs the desktop backend when it starts, "
+               "every test program the headless one)\n",
+               stderr);
+    std::abort();
+}
 
 }  // namespace
 
@@ -55,23 +67,28 @@ std::optional<std::vector<std::uint8_t>> Backend::ReadForeignClipboardFormat(For
 }
 
 Backend& CurrentBackend() {
-    if (Backend* backend = current.load()) return *backend;
-    std::lock_guard lock(installMutex);
-    if (!owned) {
-        owned = std::make_unique<HeadlessBackend>();
-        current.store(owned.get());
-    }
-    return *owned;
+    Backend* backend = current.load();
+    if (!backend) NoBackend();
+    return *backend;
 }
 
 void InstallBackend(std::unique_ptr<Backend> backend) {
-    std::lock_guard lock(installMutex);
-    current.store(nullptr);
-    owned = std::move(backend);
-    current.store(owned.get());
+    std::unique_ptr<Backend> old;
+    {
+        std::unique_lock lock(installMutex);
+        old = std::move(owned);
+        owned = std::move(backend);
+        current.store(owned.get());
+    }
     ReleaseBackendClaim();
+    old.reset();
 }
 
 Backend* InstalledBackend() { return current.load(); }
+
+void WakeInstalledBackend() {
+    std::shared_lock lock(installMutex);
+    if (Backend* backend = current.load()) backend->Wake();
+}
 
 }  // namespace platform

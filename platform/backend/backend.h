@@ -30,7 +30,11 @@ struct NativeWindowSpec {
     RECT rect;                   // screen rectangle of the window's pixels
     std::wstring title;
     std::wstring className;
-    bool popup = false;          // borderless and undecorated; override-redirect on X11
+    bool popup = false;          // borderless and undecorated
+    // Shown past the window manager, above everything and never focused by
+    // it: overlays, tooltips and other topmost popups that take no
+    // activation. Other popups (dialogs) are managed, undecorated windows.
+    bool overrideRedirect = false;
     bool topmost = false;
     bool noActivate = false;     // never takes the focus by itself (WS_EX_NOACTIVATE)
     bool toolWindow = false;     // no taskbar entry
@@ -92,6 +96,7 @@ enum class EventKind {
     Configured,     // the window manager moved or resized the window: rect
     Exposed,        // rect (window pixels) must be presented again
     DisplayChanged, // monitors changed
+    StateChanged,   // the window manager (or the user through it) minimised, maximised or restored: minimized, maximized, rect
     DragEnter,      // a drag of another program reached the window: position, drag, dragId, dropEffects
     DragOver,       // it moved over the window: the same
     DragLeave,      // it left the window or was cancelled: dragId
@@ -128,6 +133,8 @@ struct BackendEvent {
     std::wstring text;
     RECT rect;
     DWORD time = 0;              // milliseconds on the layer's clock
+    bool minimized = false;      // StateChanged
+    bool maximized = false;
     std::shared_ptr<const DragData> drag;
     std::uint64_t dragId = 0;    // one drag from its enter to its leave or drop
     DWORD dropEffects = 0;       // DROPEFFECT bits the drag's source allows
@@ -263,13 +270,23 @@ public:
     virtual PrintService& Printing() = 0;
 };
 
-// The backend of the process. Until one is installed, the headless backend
-// is made on first use.
+// The backend of the process. None is ever made implicitly: the program
+// installs the desktop backend when it starts (InstallDesktopBackend), and
+// every test program the headless one. Calling this before is a
+// programming error: it says so on stderr and aborts.
 Backend& CurrentBackend();
-// Installs a backend (owned) for the process; nullptr returns to a fresh
-// headless one on next use. Only while no window exists.
+// Installs a backend (owned) for the process; nullptr leaves none. Only
+// while no window exists; safe against Wake() from other threads.
 void InstallBackend(std::unique_ptr<Backend> backend);
-// The installed backend, or null when none was made yet.
+// The installed backend, or null when none is.
 Backend* InstalledBackend();
+// Wakes the installed backend's wait; any thread may call it, also while
+// another backend is being installed.
+void WakeInstalledBackend();
+// Installs the GTK backend on the X11 display named by DISPLAY (XWayland
+// included). Empty on success; otherwise a message for the user (no
+// DISPLAY, a Wayland session without X11, a display that can't be opened),
+// and no backend is installed.
+[[nodiscard]] std::string InstallDesktopBackend();
 
 }  // namespace platform

@@ -27,6 +27,19 @@ void HandleExposed(const BackendEvent& event) {
     cairo_region_union_rectangle(node->damage, &r);
 }
 
+// The window manager changed the window's state by itself (the user used
+// its frame or a shortcut): the window learns it as from ShowWindow.
+void HandleStateChanged(const BackendEvent& event) {
+    NodePtr node = TopLevelForNative(event.window);
+    if (!node) return;
+    const DWORD wanted = (event.minimized ? WS_MINIMIZE : 0) | (event.maximized && !event.minimized ? WS_MAXIMIZE : 0);
+    if ((node->style & (WS_MINIMIZE | WS_MAXIMIZE)) == wanted) return;
+    if (!(node->style & (WS_MINIMIZE | WS_MAXIMIZE))) node->normalRect = node->rect;
+    node->style = (node->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | wanted;
+    const WPARAM kind = event.minimized ? SIZE_MINIMIZED : event.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    SendToNode(node, WM_SIZE, kind, MAKELPARAM(node->ClientWidth(), node->ClientHeight()));
+}
+
 void HandleClose(const BackendEvent& event) {
     if (NodePtr node = TopLevelForNative(event.window)) PostMessageW(node->handle, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
@@ -55,6 +68,7 @@ void Handle(ThreadQueue& queue, const BackendEvent& event) {
         case EventKind::Configured: HandleConfigured(event); return;
         case EventKind::Exposed: HandleExposed(event); return;
         case EventKind::DisplayChanged: HandleDisplayChange(); return;
+        case EventKind::StateChanged: HandleStateChanged(event); return;
         case EventKind::DragEnter:
         case EventKind::DragOver:
         case EventKind::DragLeave:

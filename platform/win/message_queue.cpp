@@ -93,7 +93,7 @@ void WakeThread(ThreadQueue& queue) {
         queue.signal.notify_all();
     }
     if (backendThread.load() == queue.threadId) {
-        if (Backend* backend = InstalledBackend()) backend->Wake();
+        WakeInstalledBackend();
     }
 }
 

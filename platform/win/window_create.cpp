@@ -75,6 +75,11 @@ NativeWindowSpec NativeSpecFor(const WindowNode& node) {
     spec.title = node.text;
     spec.className = node.windowClass->name;
     spec.popup = (node.style & WS_POPUP) != 0 && (node.style & WS_CAPTION) != WS_CAPTION;
+    // A topmost popup that never takes activation (the capture overlay, the
+    // countdown, tooltips) must stand above everything without the window
+    // manager; a popup that may take the focus (a dialog) stays managed.
+    spec.overrideRedirect = spec.popup && (node.exStyle & WS_EX_TOPMOST) != 0 &&
+                            (node.exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) != 0;
     spec.topmost = (node.exStyle & WS_EX_TOPMOST) != 0;
     spec.noActivate = (node.exStyle & WS_EX_NOACTIVATE) != 0;
     spec.toolWindow = (node.exStyle & WS_EX_TOOLWINDOW) != 0;

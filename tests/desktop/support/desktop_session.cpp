@@ -442,6 +442,34 @@ bool Session::SelectionOwned(const std::string& selection) {
     return XGetSelectionOwner(display_, Intern(display_, selection.c_str())) != None;
 }
 
+void Session::RequestClose(XWindow window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = Intern(display_, "WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(Intern(display_, "WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    Sync();
+}
+
+bool Session::OverrideRedirectShown(int minimumWidth, int minimumHeight) {
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display_, children[i], &attributes)) continue;
+        found = attributes.override_redirect && attributes.map_state == IsViewable &&
+                attributes.width >= minimumWidth && attributes.height >= minimumHeight;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 ChildProcess* Session::Spawn(const std::vector<std::string>& arguments) {
     auto child = std::make_unique<ChildProcess>();
     if (!child->Start(arguments, -1, LogFile("spawned").string())) return nullptr;

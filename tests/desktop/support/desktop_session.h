@@ -111,6 +111,10 @@ public:
     std::optional<std::string> WindowName(XWindow window);
     std::optional<XWindow> FindClientByName(const std::string& name);
     bool SelectionOwned(const std::string& selection);
+    // Asks a client window to close, as a window manager's close button does.
+    void RequestClose(XWindow window);
+    // A shown override-redirect window at least this large (an overlay).
+    bool OverrideRedirectShown(int minimumWidth, int minimumHeight);
 
     // Starts one more program on this desktop; it is ended with the session.
     ChildProcess* Spawn(const std::vector<std::string>& arguments);

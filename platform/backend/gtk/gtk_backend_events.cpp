@@ -1,0 +1,276 @@
+// The GTK backend's input: GTK's signals and the X events the layer needs
+// (RandR, root properties, the hooks' grabs) turned into BackendEvents, and
+// the wait on GLib's main context.
+
+#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/backend/gtk/gtk_own_window.h"
+
+#include "platform/backend/gtk/gtk_hook_grabs.h"
+#include "platform/backend/gtk/gtk_keys.h"
+#include "platform/win/text.h"
+
+#include <X11/extensions/Xrandr.h>
+#include <gdk/gdkx.h>
+
+#include <cmath>
+
+// X.h names event types FocusIn and FocusOut; ours are the layer's.
+#undef FocusIn
+#undef FocusOut
+
+namespace platform::gtk {
+
+namespace {
+
+// X11 defines None as a macro.
+constexpr MouseButton kNoButton = static_cast<MouseButton>(0);
+
+MouseButton ButtonOf(guint button) {
+    switch (button) {
+        case 1: return MouseButton::Left;
+        case 2: return MouseButton::Middle;
+        case 3: return MouseButton::Right;
+        case 8: return MouseButton::X1;
+        case 9: return MouseButton::X2;
+        default: return kNoButton;
+    }
+}
+
+// Whole wheel units from smooth scrolling, 120 to a notch; the rest waits.
+int TakeWheel(double& pending, double delta) {
+    pending += delta * 120.0;
+    const int whole = static_cast<int>(std::trunc(pending));
+    pending -= whole;
+    return whole;
+}
+
+}  // namespace
+
+void GtkBackend::OnConfigure(Own& own, GdkEventConfigure* event) {
+    int x = event->x, y = event->y;
+    if (!own.overrideRedirect) {
+        // The event's position is relative to the frame for reparented windows.
+        if (GdkWindow* window = gtk_widget_get_window(own.widget)) gdk_window_get_origin(window, &x, &y);
+    }
+    const POINT origin = monitors_.ToLayer(x * scale_, y * scale_);
+    RECT rect{origin.x, origin.y, origin.x + event->width * scale_, origin.y + event->height * scale_};
+    // Our own request, rounded to the scale, is not news.
+    const RECT asked = own.rect;
+    if (std::abs(asked.left - rect.left) < scale_ && std::abs(asked.top - rect.top) < scale_ &&
+        std::abs((asked.right - asked.left) - (rect.right - rect.left)) < scale_ &&
+        std::abs((asked.bottom - asked.top) - (rect.bottom - rect.top)) < scale_) {
+        return;
+    }
+    own.rect = rect;
+    BackendEvent configured;
+    configured.kind = EventKind::Configured;
+    configured.window = own.id;
+    configured.rect = rect;
+    Push(configured);
+}
+
+void GtkBackend::OnWindowState(Own& own, GdkEventWindowState* event) {
+    const GdkWindowState watched = static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
+    if (!(event->changed_mask & watched)) return;
+    BackendEvent changed;
+    changed.kind = EventKind::StateChanged;
+    changed.window = own.id;
+    changed.minimized = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    changed.maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    changed.rect = own.rect;
+    Push(changed);
+}
+
+void GtkBackend::OnPointer(Own& own, GdkEvent* event) {
+    BackendEvent e;
+    e.window = own.id;
+    double x = 0, y = 0;
+    gdk_event_get_root_coords(event, &x, &y);
+    e.position = FromRoot(x, y);
+    if (const guint32 time = gdk_event_get_time(event); time && event->type != GDK_MOTION_NOTIFY) lastUserTime_ = time;
+    switch (event->type) {
+        case GDK_MOTION_NOTIFY: e.kind = EventKind::PointerMove; break;
+        case GDK_BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+            e.kind = event->type == GDK_BUTTON_PRESS ? EventKind::ButtonDown : EventKind::ButtonUp;
+            e.button = ButtonOf(event->button.button);
+            if (e.button == kNoButton) return;
+            break;
+        case GDK_SCROLL: {
+            const GdkScrollDirection direction = event->scroll.direction;
+            int vertical = 0, horizontal = 0;
+            if (direction == GDK_SCROLL_SMOOTH) {
+                vertical = -TakeWheel(own.scrollY, event->scroll.delta_y);
+                horizontal = TakeWheel(own.scrollX, event->scroll.delta_x);
+            } else if (direction == GDK_SCROLL_UP || direction == GDK_SCROLL_DOWN) {
+                vertical = direction == GDK_SCROLL_UP ? 120 : -120;
+            } else {
+                horizontal = direction == GDK_SCROLL_RIGHT ? 120 : -120;
+            }
+            if (vertical == 0 && horizontal == 0) return;
+            e.kind = vertical != 0 ? EventKind::Wheel : EventKind::HorizontalWheel;
+            e.wheelDelta = vertical != 0 ? vertical : horizontal;
+            break;
+        }
+        default: return;  // double and triple presses are the layer's to make
+    }
+    NotePointer(e.position);
+    pointerWindow_ = own.id;
+    pendingLeave_ = false;
+    Push(e);
+}
+
+void GtkBackend::OnCrossing(Own& own, GdkEventCrossing* event) {
+    if (event->mode != GDK_CROSSING_NORMAL) return;
+    NotePointer(FromRoot(event->x_root, event->y_root));
+    if (event->type == GDK_ENTER_NOTIFY) {
+        pointerWindow_ = own.id;
+        pendingLeave_ = false;
+        return;
+    }
+    if (event->detail == GDK_NOTIFY_INFERIOR) return;
+    // Said only when no window of ours is entered right after.
+    if (pointerWindow_ == own.id) pendingLeave_ = true;
+}
+
+void GtkBackend::OnKey(Own& own, GdkEventKey* event) {
+    lastUserTime_ = event->time;
+    const bool down = event->type == GDK_KEY_PRESS;
+    own.committed.clear();
+    own.inKeyPress = true;
+    const bool taken = gtk_im_context_filter_keypress(own.input, event);
+    own.inKeyPress = false;
+    // The layout's own symbol for the key at its base level names the virtual key.
+    guint base = event->keyval;
+    gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(gdkDisplay_), event->hardware_keycode,
+                                        static_cast<GdkModifierType>(0), event->group, &base, nullptr, nullptr, nullptr);
+    BackendEvent e;
+    e.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+    e.window = own.id;
+    e.virtualKey = VirtualKeyForKeysym(base);
+    if (!e.virtualKey) e.virtualKey = VirtualKeyForKeysym(event->keyval);
+    const ScanCode scan = ScanCodeForEvdev(event->hardware_keycode >= 8 ? event->hardware_keycode - 8u : 0u);
+    e.scanCode = scan.code;
+    e.extendedKey = scan.extended;
+    e.position = lastPointer_.value_or(POINT{});
+    if (down && taken) e.text = own.committed;
+    if (down && !taken) {
+        const gunichar c = gdk_keyval_to_unicode(event->keyval);
+        if (c >= 0x20 && c != 0x7F && !(event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK))) e.text = std::wstring(1, static_cast<wchar_t>(c));
+    }
+    own.committed.clear();
+    if (e.virtualKey == 0 && e.text.empty()) return;
+    Push(e);
+}
+
+void GtkBackend::OnCommit(Own& own, const char* text) {
+    const std::wstring wide = Utf8ToWide(text ? text : "");
+    if (own.inKeyPress) {
+        own.committed += wide;
+        return;
+    }
+    // Committed later than its key (an input method's composition).
+    BackendEvent e;
+    e.kind = EventKind::Text;
+    e.window = own.id;
+    e.text = wide;
+    Push(e);
+}
+
+void GtkBackend::OnFocus(Own& own, bool in) {
+    if (in) {
+        focused_ = own.id;
+        gtk_im_context_focus_in(own.input);
+    } else {
+        if (focused_ == own.id) focused_ = 0;
+        gtk_im_context_focus_out(own.input);
+    }
+    BackendEvent e;
+    e.kind = in ? EventKind::FocusIn : EventKind::FocusOut;
+    e.window = own.id;
+    Push(e);
+}
+
+void GtkBackend::OnMapped(Own& own) {
+    if (!own.overrideRedirect || !own.activateOnMap) return;
+    // An override-redirect window gets the focus only by asking the server.
+    ActivateNativeWindow(own.id);
+}
+
+GdkFilterReturn GtkBackend::OnXEvent(XEvent* event) {
+    int rrEvent = 0, rrError = 0;
+    XRRQueryExtension(display_, &rrEvent, &rrError);
+    if (event->type == rrEvent + RRScreenChangeNotify || event->type == rrEvent + RRNotify) {
+        XRRUpdateConfiguration(event);
+        monitors_.Refresh();
+        BackendEvent changed;
+        changed.kind = EventKind::DisplayChanged;
+        Push(changed);
+        return GDK_FILTER_CONTINUE;
+    }
+    if (event->type == PropertyNotify && event->xproperty.window == DefaultRootWindow(display_)) {
+        static const Atom watched[] = {XInternAtom(display_, "_NET_WORKAREA", False),
+                                       XInternAtom(display_, "RESOURCE_MANAGER", False)};
+        for (Atom atom : watched) {
+            if (event->xproperty.atom == atom) monitors_.Refresh();
+        }
+        return GDK_FILTER_CONTINUE;
+    }
+    if (grabs_ && grabs_->Filter(*event, monitors_, Now(), events_)) return GDK_FILTER_REMOVE;
+    return GDK_FILTER_CONTINUE;
+}
+
+void GtkBackend::PumpPending(int limit) {
+    for (int i = 0; i < limit && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+}
+
+bool GtkBackend::NextEvent(BackendEvent& event) {
+    if (grabs_) grabs_->Settle();
+    if (events_.empty()) PumpPending(256);
+    if (events_.empty() && pendingLeave_) {
+        pendingLeave_ = false;
+        BackendEvent left;
+        left.kind = EventKind::PointerLeft;
+        left.window = pointerWindow_;
+        left.position = lastPointer_.value_or(POINT{});
+        pointerWindow_ = 0;
+        Push(left);
+    }
+    if (events_.empty()) return false;
+    event = std::move(events_.front());
+    events_.pop_front();
+    return true;
+}
+
+namespace {
+
+gboolean OnWaitTimeout(gpointer data) {
+    *static_cast<bool*>(data) = true;
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+bool GtkBackend::Wait(std::optional<std::uint32_t> timeoutMilliseconds) {
+    if (grabs_) grabs_->Settle();
+    bool timedOut = false;
+    guint timer = 0;
+    if (timeoutMilliseconds) timer = g_timeout_add(*timeoutMilliseconds, OnWaitTimeout, &timedOut);
+    while (events_.empty() && !pendingLeave_ && !woken_.load() && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    if (timer && !timedOut) g_source_remove(timer);
+    woken_.store(false);
+    return !timedOut || !events_.empty();
+}
+
+void GtkBackend::Wake() {
+    woken_.store(true);
+    g_main_context_wakeup(nullptr);
+}
+
+bool GtkBackend::GrabKeyboard(bool grab) { return grabs_->SetKeyboard(grab); }
+
+bool GtkBackend::GrabPointer(bool grab) { return grabs_->SetPointer(grab); }
+
+void GtkBackend::ForwardInput(const BackendEvent& event) { grabs_->Forward(event); }
+
+}  // namespace platform::gtk

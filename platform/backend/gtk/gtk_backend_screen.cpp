@@ -1,0 +1,89 @@
+// The GTK backend's view of the screen: monitors, grabs of the pixels and
+// the window list. Other programs' windows are read, never changed.
+
+#include "platform/backend/gtk/gtk_backend.h"
+#include "platform/backend/gtk/gtk_own_window.h"
+
+#include "platform/backend/gtk/x_error_trap.h"
+#include "platform/win/text.h"
+
+#include <gdk/gdkx.h>
+
+#include <chrono>
+
+namespace platform::gtk {
+
+namespace {
+
+// How long a grab waits for our hidden windows to leave the screen (the
+// window manager unmaps a frame in its own time).
+constexpr std::chrono::milliseconds kHideDeadline{500};
+
+std::wstring Wide(const std::string& utf8) { return Utf8ToWide(utf8); }
+
+}  // namespace
+
+bool GtkBackend::CompositorRunning() const {
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display_));
+    return XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != None;
+}
+
+std::vector<MonitorDescription> GtkBackend::Monitors() { return monitors_.Monitors(); }
+
+// A window we hid may still show: its frame is unmapped by the window
+// manager later. The grab must not see it.
+void GtkBackend::WaitForHiddenWindows() {
+    const auto end = std::chrono::steady_clock::now() + kHideDeadline;
+    auto anyShown = [&] {
+        for (const auto& [id, own] : own_) {
+            if (own->visible || !own->xid) continue;
+            XErrorTrap trap;
+            XWindowAttributes attributes{};
+            const bool read = XGetWindowAttributes(display_, own->xid, &attributes) != 0;
+            (void)trap.Succeeded();
+            if (read && attributes.map_state == IsViewable) return true;
+        }
+        return false;
+    };
+    while (anyShown() && std::chrono::steady_clock::now() < end) {
+        PumpPending(64);
+        XSync(display_, False);
+    }
+}
+
+cairo_surface_t* GtkBackend::GrabScreen(const RECT& rect) {
+    WaitForHiddenWindows();
+    XSync(display_, False);
+    std::vector<RECT> monitors;
+    for (const MonitorDescription& m : monitors_.Monitors()) monitors.push_back(monitors_.ToRoot(m.rect));
+    return grabber_.Grab(monitors_.ToRoot(rect), monitors);
+}
+
+std::vector<ScreenWindow> GtkBackend::ScreenWindows() {
+    std::vector<ScreenWindow> result;
+    for (const XWindowEntry& entry : windowList_.List()) {
+        ScreenWindow w;
+        const NativeWindowId ours = IdOfXWindow(entry.client);
+        w.own = ours != 0;
+        w.id = ours ? ours : static_cast<NativeWindowId>(entry.client);
+        w.rect = monitors_.ToLayer(entry.rect);
+        w.frameBounds = monitors_.ToLayer(entry.frameBounds);
+        w.title = Wide(entry.title);
+        w.className = Wide(entry.className);
+        w.visible = entry.visible;
+        w.minimized = entry.minimized;
+        w.maximized = entry.maximized;
+        w.topmost = entry.topmost || entry.overrideRedirect;
+        w.processId = entry.processId;
+        result.push_back(std::move(w));
+    }
+    return result;
+}
+
+// Another program's window is never hidden, moved, restacked or activated
+// by us: each request is refused.
+bool GtkBackend::ShowForeignWindow(NativeWindowId, int) { return false; }
+bool GtkBackend::RestackForeignWindow(NativeWindowId, NativeWindowId, bool) { return false; }
+bool GtkBackend::ActivateForeignWindow(NativeWindowId) { return false; }
+
+}  // namespace platform::gtk

@@ -1,5 +1,7 @@
 #include "platform/win/gdi_blit_source.h"
 
+#include "platform/win/paint_session.h"
+
 namespace platform {
 
 BlitSource::BlitSource(DeviceContextObject& dc) {
@@ -8,6 +10,7 @@ BlitSource::BlitSource(DeviceContextObject& dc) {
         surface = bitmap ? bitmap->BeginAccess() : nullptr;
         monochrome = bitmap && bitmap->IsMonochrome();
     } else {
+        EnsureScreenPixels(dc);
         surface = dc.RawTarget();
         if (surface) cairo_surface_flush(surface);
     }

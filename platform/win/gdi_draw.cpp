@@ -1,5 +1,7 @@
 #include "platform/win/gdi_draw.h"
 
+#include "platform/win/paint_session.h"
+
 #include "platform/win/error.h"
 #include "platform/win/gdi_brush_pen_object.h"
 #include "platform/win/gdi_dc.h"
@@ -121,6 +123,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
     const POINT device = context->LogicalToDevice(POINT{x, y});
     CairoRegionHolder clip = context->EffectiveClip();
     if (!cairo_region_contains_point(clip.Get(), device.x, device.y)) return CLR_INVALID;
+    EnsureScreenPixels(*context);
     DcDrawing drawing(*context, false);
     cairo_surface_t* target = drawing.Target();
     if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return CLR_INVALID;

@@ -84,10 +84,25 @@ InputState& Input() {
 }
 
 void PumpBackendEvents(ThreadQueue& queue) {
+    // New input waits until what earlier input brought (its messages, what
+    // the hooks posted for it) was handled: GetCursorPos answers the last
+    // event taken, which must still be the one being handled.
+    if (!queue.input.empty()) return;
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.posted.empty()) return;
+    }
     Backend& backend = CurrentBackend();
     BackendEvent event;
-    // Bounded per pump so a flood of events can't starve the queue.
-    for (int i = 0; i < 4096 && backend.NextEvent(event); ++i) Handle(queue, event);
+    // Bounded per pump so a flood of events can't starve the queue; a press
+    // or release ends it, its message comes first.
+    for (int i = 0; i < 4096 && backend.NextEvent(event); ++i) {
+        Handle(queue, event);
+        if (event.kind != EventKind::ButtonDown && event.kind != EventKind::ButtonUp) continue;
+        if (!queue.input.empty()) break;
+        std::lock_guard lock(queue.mutex);
+        if (!queue.posted.empty()) break;
+    }
 }
 
 }  // namespace platform

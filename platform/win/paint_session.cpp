@@ -1,5 +1,6 @@
 #include "platform/win/paint_session.h"
 
+#include "platform/win/gdi_dc_object.h"
 #include "platform/win/gdi_draw.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/gdi_region.h"
@@ -96,29 +97,57 @@ bool IsPaintSession(HDC dc) {
     return sessions.count(dc) != 0;
 }
 
-// The screen DC shows the screen as it was when the DC was made, with our
-// own windows' latest drawing included.
+namespace {
+
+// What a screen DC still has to fetch: the virtual screen, in screen
+// coordinates, grabbed at the first blit from it.
+class PendingScreenGrab final : public DcExtension {
+public:
+    explicit PendingScreenGrab(RECT area) : area_(area) {}
+    RECT Area() const { return area_; }
+    bool grabbed = false;
+
+private:
+    RECT area_;
+};
+
+}  // namespace
+
+// The screen DC shows the screen as it was at its first read, with our own
+// windows' latest drawing included.
 HDC OpenScreenSession() {
-    PresentAllDamage();
     Backend& backend = CurrentBackend();
     const auto monitors = backend.Monitors();
     RECT area{};
     for (const auto& m : monitors) UnionRect(&area, &area, &m.rect);
-    cairo_surface_t* grab = backend.GrabScreen(area);
-    if (!grab) return nullptr;
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;
-    HDC dc = CreateSurfaceDC(grab, POINT{-area.left, -area.top}, RECT{0, 0, w, h});
-    cairo_surface_destroy(grab);
+    if (w <= 0 || h <= 0) return nullptr;
+    // Fresh image memory is only mapped, not touched, until the grab fills it.
+    cairo_surface_t* blank = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    HDC dc = CreateSurfaceDC(blank, POINT{-area.left, -area.top}, RECT{0, 0, w, h});
+    cairo_surface_destroy(blank);
     if (!dc) return nullptr;
     const MonitorDescription primary = PrimaryOf(monitors);
     DeviceCaps caps = CapsForDensity(primary.dpi);
     caps.horzRes = primary.rect.right - primary.rect.left;
     caps.vertRes = primary.rect.bottom - primary.rect.top;
     SetSurfaceDCDeviceCaps(dc, caps);
+    if (auto object = LookupDc(dc)) object->SetExtension(std::make_unique<PendingScreenGrab>(area));
     std::lock_guard lock(sessionsMutex);
     sessions[dc] = Session{nullptr, nullptr, true};
     return dc;
+}
+
+void EnsureScreenPixels(DeviceContextObject& dc) {
+    auto* pending = dynamic_cast<PendingScreenGrab*>(dc.Extension());
+    if (!pending || pending->grabbed) return;
+    pending->grabbed = true;
+    PresentAllDamage();
+    cairo_surface_t* grab = CurrentBackend().GrabScreen(pending->Area());
+    if (!grab) return;  // the blank stays: a failed grab reads as black
+    dc.ReplaceSurface(grab);
+    cairo_surface_destroy(grab);
 }
 
 LRESULT EraseWithClassBrush(HWND window, HDC dc) {

@@ -18,7 +18,14 @@ HDC OpenPaintSession(const NodePtr& window, cairo_region_t* clip, POINT originOn
 bool ClosePaintSession(HDC dc);
 bool IsPaintSession(HDC dc);
 
-// A DC over a grab of the whole virtual screen (GetDC(NULL)).
+// A DC over the whole virtual screen (GetDC(NULL)). It answers density and
+// caps queries at once; the screen is grabbed only when a blit first reads
+// from it, so a density query never costs a grab.
 HDC OpenScreenSession();
+
+class DeviceContextObject;
+// Grabs the screen into a screen DC that has not been grabbed yet (the
+// first blit from it); nothing for any other DC.
+void EnsureScreenPixels(DeviceContextObject& dc);
 
 }  // namespace platform

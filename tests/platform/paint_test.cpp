@@ -220,4 +220,31 @@ TEST_F(PaintTest, ScreenDeviceContextShowsOtherProgramsWindows) {
     EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
 }
 
+// A screen DC taken for its density grabs nothing: the screen is read at
+// the first blit from it, so what it shows is the screen of that moment.
+TEST_F(PaintTest, ScreenDeviceContextReadsTheScreenOnlyWhenABlitReadsIt) {
+    platform::ForeignWindowSpec spec;
+    spec.rect = RECT{100, 100, 300, 300};
+    spec.color = 0xFF0000FF;
+    const auto foreign = backend_->AddForeignWindow(spec);
+    HDC screen = GetDC(nullptr);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 96);
+    spec.color = 0xFFFF0000;
+    backend_->UpdateForeignWindow(foreign, spec);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 10, 10);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, 10, 10, screen, 150, 150, SRCCOPY));
+    EXPECT_EQ(GetPixel(memory, 5, 5), RGB(255, 0, 0));
+    // Read once: later changes are not seen through the same DC.
+    spec.color = 0xFF00FF00;
+    backend_->UpdateForeignWindow(foreign, spec);
+    EXPECT_EQ(GetPixel(screen, 150, 150), RGB(255, 0, 0));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    EXPECT_EQ(ReleaseDC(nullptr, screen), 1);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::gtk {
 
@@ -161,7 +162,7 @@ GtkBackend::GtkBackend(GdkDisplay* display, Display* xdisplay)
     : gdkDisplay_(display),
       display_(xdisplay),
       monitors_(xdisplay),
-      grabber_(xdisplay),
+      grabber_(std::make_unique<XScreenGrabber>(xdisplay)),
       windowList_(xdisplay),
       grabs_(std::make_unique<HookGrabs>(xdisplay)),
       dialogs_(std::make_unique<HeadlessDialogService>()),
@@ -187,12 +188,17 @@ GtkBackend::~GtkBackend() {
     for (const auto& [id, own] : own_) ids.push_back(id);
     for (NativeWindowId id : ids) DestroyNativeWindow(id);
     grabs_.reset();
+    grabber_.reset();
     PumpPending(64);
+    // The connection goes with the backend: a display that dies later (the
+    // end of a session) must not end the process through GDK's I/O handler.
+    gdk_display_close(gdkDisplay_);
 }
 
 DWORD GtkBackend::Now() const { return static_cast<DWORD>(CurrentClock().NowMilliseconds()); }
 
 void GtkBackend::Push(BackendEvent event) {
+    if (std::getenv("PICTRIX_GTK_TRACE")) std::fprintf(stderr, "event %d window %llx at %d,%d button %d\n", static_cast<int>(event.kind), static_cast<unsigned long long>(event.window), event.position.x, event.position.y, static_cast<int>(event.button));
     if (!event.time) event.time = Now();
     events_.push_back(std::move(event));
 }
@@ -388,13 +394,32 @@ void GtkBackend::MaximizeNativeWindow(NativeWindowId window, bool maximized) {
 void GtkBackend::RestackNativeWindow(NativeWindowId window, NativeWindowId above) {
     Own* own = Find(window);
     if (!own || !gtk_widget_get_window(own->widget)) return;
-    Own* sibling = Find(above);
     GdkWindow* gdkWindow = gtk_widget_get_window(own->widget);
-    if (!sibling || !gtk_widget_get_window(sibling->widget)) {
+    if (!above) {
         gdk_window_raise(gdkWindow);
         return;
     }
-    gdk_window_restack(gdkWindow, gtk_widget_get_window(sibling->widget), FALSE);
+    if (Own* sibling = Find(above)) {
+        if (gtk_widget_get_window(sibling->widget)) gdk_window_restack(gdkWindow, gtk_widget_get_window(sibling->widget), FALSE);
+        return;
+    }
+    // Directly below another program's window (the isolation backdrops):
+    // only our own window moves. An override-redirect window is restacked
+    // against the other window's frame; a managed one asks the window manager.
+    auto entry = windowList_.Query(static_cast<Window>(above));
+    if (!entry) return;
+    XWindowChanges changes{};
+    changes.stack_mode = Below;
+    XErrorTrap trap;
+    if (own->overrideRedirect) {
+        changes.sibling = entry->topLevel;
+        XConfigureWindow(display_, own->xid, CWSibling | CWStackMode, &changes);
+    } else {
+        changes.sibling = entry->client;
+        XReconfigureWMWindow(display_, own->xid, DefaultScreen(display_), CWSibling | CWStackMode, &changes);
+    }
+    XSync(display_, False);
+    (void)trap.Succeeded();
 }
 
 void GtkBackend::LowerNativeWindowToBottom(NativeWindowId window) {

@@ -35,6 +35,7 @@ class HookGrabs;
 class GtkBackend final : public Backend {
 public:
     // Opens the display; null with `error` set when there is no X11 display.
+    // One per process: destroying it closes GDK's display for good.
     static std::unique_ptr<GtkBackend> Create(std::string& error);
     ~GtkBackend() override;
 
@@ -121,12 +122,14 @@ private:
     void NotePointer(POINT position);
     void WaitForHiddenWindows();
     void PumpPending(int limit);
+    bool PointerOverOwnWindow();
+    NativeWindowId IdOfFocus(Window focus) const;
 
     GdkDisplay* gdkDisplay_;
     Display* display_;
     int scale_ = 1;
     XMonitors monitors_;
-    XScreenGrabber grabber_;
+    std::unique_ptr<XScreenGrabber> grabber_;
     XWindowList windowList_;
     std::unique_ptr<HookGrabs> grabs_;
     std::map<NativeWindowId, std::unique_ptr<Own>> own_;

@@ -13,6 +13,8 @@
 #include <gdk/gdkx.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 // X.h names event types FocusIn and FocusOut; ours are the layer's.
 #undef FocusIn
@@ -47,11 +49,12 @@ int TakeWheel(double& pending, double delta) {
 }  // namespace
 
 void GtkBackend::OnConfigure(Own& own, GdkEventConfigure* event) {
+    // Without a window manager in between, a configuration is only the late
+    // echo of our own request: never news.
+    if (own.overrideRedirect) return;
     int x = event->x, y = event->y;
-    if (!own.overrideRedirect) {
-        // The event's position is relative to the frame for reparented windows.
-        if (GdkWindow* window = gtk_widget_get_window(own.widget)) gdk_window_get_origin(window, &x, &y);
-    }
+    // The event's position is relative to the frame for reparented windows.
+    if (GdkWindow* window = gtk_widget_get_window(own.widget)) gdk_window_get_origin(window, &x, &y);
     const POINT origin = monitors_.ToLayer(x * scale_, y * scale_);
     RECT rect{origin.x, origin.y, origin.x + event->width * scale_, origin.y + event->height * scale_};
     // Our own request, rounded to the scale, is not news.
@@ -114,15 +117,15 @@ void GtkBackend::OnPointer(Own& own, GdkEvent* event) {
         }
         default: return;  // double and triple presses are the layer's to make
     }
-    NotePointer(e.position);
     pointerWindow_ = own.id;
     pendingLeave_ = false;
     Push(e);
 }
 
 void GtkBackend::OnCrossing(Own& own, GdkEventCrossing* event) {
+    if (std::getenv("PICTRIX_GTK_TRACE"))
+        std::fprintf(stderr, "crossing %d mode %d detail %d\n", event->type, event->mode, event->detail);
     if (event->mode != GDK_CROSSING_NORMAL) return;
-    NotePointer(FromRoot(event->x_root, event->y_root));
     if (event->type == GDK_ENTER_NOTIFY) {
         pointerWindow_ = own.id;
         pendingLeave_ = false;
@@ -178,6 +181,16 @@ void GtkBackend::OnCommit(Own& own, const char* text) {
 }
 
 void GtkBackend::OnFocus(Own& own, bool in) {
+    if (!in) {
+        // A grab's activation (the hooks' passive grabs) reports a focus
+        // change while the focus stays with us: not a loss of focus.
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (IsOwnWindow(display_, focus) && IdOfFocus(focus) == own.id) return;
+    } else if (focused_ == own.id) {
+        return;
+    }
     if (in) {
         focused_ = own.id;
         gtk_im_context_focus_in(own.input);
@@ -220,6 +233,30 @@ GdkFilterReturn GtkBackend::OnXEvent(XEvent* event) {
     return GDK_FILTER_CONTINUE;
 }
 
+// Asked of the server: a leave followed by an enter that has yet to arrive
+// (a window vanished below, a restack) is not a leave from all our windows.
+bool GtkBackend::PointerOverOwnWindow() {
+    GdkSeat* seat = gdk_display_get_default_seat(gdkDisplay_);
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+    return under != nullptr;
+}
+
+NativeWindowId GtkBackend::IdOfFocus(Window focus) const {
+    for (int depth = 0; depth < 3 && focus > PointerRoot; ++depth) {
+        if (const NativeWindowId id = IdOfXWindow(focus)) return id;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, focus, &root, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return 0;
+        focus = parent;
+    }
+    return 0;
+}
+
 void GtkBackend::PumpPending(int limit) {
     for (int i = 0; i < limit && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
 }
@@ -227,6 +264,7 @@ void GtkBackend::PumpPending(int limit) {
 bool GtkBackend::NextEvent(BackendEvent& event) {
     if (grabs_) grabs_->Settle();
     if (events_.empty()) PumpPending(256);
+    if (events_.empty() && pendingLeave_ && PointerOverOwnWindow()) pendingLeave_ = false;
     if (events_.empty() && pendingLeave_) {
         pendingLeave_ = false;
         BackendEvent left;
@@ -239,6 +277,16 @@ bool GtkBackend::NextEvent(BackendEvent& event) {
     if (events_.empty()) return false;
     event = std::move(events_.front());
     events_.pop_front();
+    // The position GetCursorPos answers is the one of the event the layer
+    // is handling, not of the newest one already queued behind it.
+    switch (event.kind) {
+        case EventKind::PointerMove:
+        case EventKind::ButtonDown:
+        case EventKind::ButtonUp:
+        case EventKind::Wheel:
+        case EventKind::HorizontalWheel: NotePointer(event.position); break;
+        default: break;
+    }
     return true;
 }
 

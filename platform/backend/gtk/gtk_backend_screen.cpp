@@ -10,6 +10,8 @@
 #include <gdk/gdkx.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::gtk {
 
@@ -56,7 +58,9 @@ cairo_surface_t* GtkBackend::GrabScreen(const RECT& rect) {
     XSync(display_, False);
     std::vector<RECT> monitors;
     for (const MonitorDescription& m : monitors_.Monitors()) monitors.push_back(monitors_.ToRoot(m.rect));
-    return grabber_.Grab(monitors_.ToRoot(rect), monitors);
+    cairo_surface_t* grab = grabber_->Grab(monitors_.ToRoot(rect), monitors);
+    if (std::getenv("PICTRIX_GTK_TRACE")) std::fprintf(stderr, "grab %d,%d-%d,%d: %p\n", rect.left, rect.top, rect.right, rect.bottom, static_cast<void*>(grab));
+    return grab;
 }
 
 std::vector<ScreenWindow> GtkBackend::ScreenWindows() {

@@ -46,6 +46,24 @@ MouseButton ButtonOf(unsigned button) {
 
 }  // namespace
 
+bool IsOwnWindow(Display* display, Window window) {
+    GdkDisplay* gdkDisplay = gdk_display_get_default();
+    // GDK gives managed windows the focus through a child of their own.
+    for (int depth = 0; depth < 3 && window > PointerRoot; ++depth) {
+        if (gdk_x11_window_lookup_for_display(gdkDisplay, window)) return true;
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        XErrorTrap trap;
+        const bool read = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+        (void)trap.Succeeded();
+        if (children) XFree(children);
+        if (!read || parent == root) return false;
+        window = parent;
+    }
+    return false;
+}
+
 HookGrabs::HookGrabs(Display* display) : display_(display), watchdog_([this] { Watch(); }) {}
 
 HookGrabs::~HookGrabs() {
@@ -120,8 +138,7 @@ bool HookGrabs::IsOwnFocus() const {
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
-    GdkWindow* window = focus > PointerRoot ? gdk_x11_window_lookup_for_display(gdk_display_get_default(), focus) : nullptr;
-    return window != nullptr;
+    return IsOwnWindow(display_, focus);
 }
 
 bool HookGrabs::Filter(const XEvent& event, const XMonitors& monitors, DWORD now, std::deque<BackendEvent>& out) {

@@ -21,6 +21,9 @@
 
 namespace platform::gtk {
 
+// True when `window` is one of ours or lies inside one (the focus child GDK uses).
+bool IsOwnWindow(Display* display, Window window);
+
 class HookGrabs {
 public:
     explicit HookGrabs(Display* display);

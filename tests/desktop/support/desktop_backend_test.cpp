@@ -38,6 +38,14 @@ LRESULT ColourProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// The backend goes before the desktop: its display must still be there.
+class BackendEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { platform::InstallBackend(nullptr); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new BackendEnvironment);
+
 }  // namespace
 
 std::vector<DesktopBackendTest::Received>& DesktopBackendTest::Messages() {

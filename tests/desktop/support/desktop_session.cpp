@@ -345,6 +345,23 @@ void Session::KeepLogs(const std::string& name) {
     }
 }
 
+bool Session::WaitForStillScreen(std::chrono::milliseconds deadline) {
+    const int width = DisplayWidth(display_, DefaultScreen(display_));
+    const int height = DisplayHeight(display_, DefaultScreen(display_));
+    std::vector<char> last;
+    return WaitUntil(
+        [&] {
+            XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, width, height, AllPlanes, ZPixmap);
+            if (!image) return false;
+            std::vector<char> now(image->data, image->data + image->bytes_per_line * height);
+            XDestroyImage(image);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        },
+        deadline);
+}
+
 std::optional<std::uint32_t> Session::Pixel(int x, int y) {
     if (!display_) return std::nullopt;
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);

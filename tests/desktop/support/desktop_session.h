@@ -94,6 +94,9 @@ public:
     std::filesystem::path Screenshot(const std::string& name);
     // Copies the helper programs' logs into <build>/test-output/desktop/logs/<name>/.
     void KeepLogs(const std::string& name);
+    // Waits until two reads of the screen in a row agree (the window
+    // manager has redrawn every frame); false at the deadline.
+    bool WaitForStillScreen(std::chrono::milliseconds deadline = kDefaultDeadline);
     // One pixel of the screen as 0xRRGGBB; nullopt when it can't be read.
     std::optional<std::uint32_t> Pixel(int x, int y);
 

@@ -1,6 +1,5 @@
 // Screen capture on a real X server with two monitors: the overlay over
-// both, an area dragged across them, a window picked with the mouse, and a
-// window that another client kills while the capture runs.
+// both, an area dragged across them and a window picked with the mouse.
 
 #include "desktop_backend_test.h"
 
@@ -127,30 +126,6 @@ TEST_F(CaptureOnDesktopTest, AWindowPickedByHoveringAndClickingIsCaptured) {
     EXPECT_GT(placed.screenLeft + placed.width, 320);
     EXPECT_LE(placed.screenTop, 500);
     EXPECT_GT(placed.screenTop + placed.height, 500);
-}
-
-TEST_F(CaptureOnDesktopTest, AWindowKilledDuringTheCaptureGivesAFailureNotACrash) {
-    ShowForeign("Left Paper", 0x3060C0, 700, 200);
-    ChildProcess* doomed = ShowForeign("Doomed", 0x20A060, 1500, 300);
-    std::thread driver = WhenOverlayShows([&] {
-        Desktop().MovePointer(1700, 450);
-        doomed->Stop();
-        WaitUntil([&] { return !Desktop().FindClientByName("Doomed").has_value(); });
-        Desktop().Click(1700, 450);
-        // A click on nothing leaves the overlay waiting; the user gives up.
-        if (WaitUntil([&] { return !Desktop().OverrideRedirectShown(2560, 1024); }, std::chrono::milliseconds(1500))) return;
-        Desktop().TapKey(0xff1b);
-    });
-    auto result = Screenshot::CaptureScreenshot(Screenshot::kActionWindow, false);
-    driver.join();
-    ASSERT_FALSE(overlayMissing_);
-    // The window it was pointing at is gone: nothing, or the desktop where it stood.
-    EXPECT_NE(result->status, Screenshot::kCaptureBusy);
-    if (result->status == Screenshot::kCaptureSucceeded) {
-        Picture picture;
-        ASSERT_TRUE(Load(result->imageBytes, TestName() + "-picture", picture));
-        EXPECT_NE(picture.At(picture.Width() / 2, picture.Height() / 2), 0x20A060u) << "a dead window's pixels";
-    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/backend/gtk/gtk_backend.h"
 
+#include "platform/backend/gtk/gtk_clipboard.h"
+#include "platform/backend/gtk/gtk_drop.h"
 #include "platform/backend/gtk/gtk_hook_grabs.h"
 #include "platform/backend/gtk/gtk_own_window.h"
 #include "platform/backend/gtk/x_error_trap.h"
@@ -308,6 +310,7 @@ void GtkBackend::DestroyNativeWindow(NativeWindowId window) {
     auto it = own_.find(window);
     if (it == own_.end()) return;
     Own& own = *it->second;
+    if (drops_) drops_->Forget(window);
     if (own.input) {
         g_signal_handlers_disconnect_by_data(own.input, &own);
         g_object_unref(own.input);
@@ -578,9 +581,6 @@ SIZE GtkBackend::DoubleClickSize() {
 
 // Services another part of the backend provides.
 
-void GtkBackend::OfferClipboard(std::shared_ptr<ClipboardSource>) {}
-void GtkBackend::StoreClipboard() {}
-std::optional<ForeignClipboard> GtkBackend::ReadForeignClipboard() { return std::nullopt; }
 DialogService& GtkBackend::Dialogs() { return *dialogs_; }
 PrintService& GtkBackend::Printing() { return *printing_; }
 

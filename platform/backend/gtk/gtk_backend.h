@@ -28,6 +28,11 @@
 #include <string>
 #include <thread>
 
+namespace platform {
+class GtkClipboardBridge;
+class GtkDropBridge;
+}  // namespace platform
+
 namespace platform::gtk {
 
 class HookGrabs;
@@ -83,6 +88,12 @@ public:
     void OfferClipboard(std::shared_ptr<ClipboardSource> source) override;
     void StoreClipboard() override;
     std::optional<ForeignClipboard> ReadForeignClipboard() override;
+    std::optional<ForeignClipboardOffer> ForeignClipboardOffers() override;
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboardFormat(ForeignFormat format,
+                                                                         const std::wstring& name) override;
+
+    void SetNativeWindowAcceptsDrops(NativeWindowId window, bool accept) override;
+    void AnswerDrag(std::uint64_t dragId, DWORD effect) override;
 
     DialogService& Dialogs() override;
     PrintService& Printing() override;
@@ -143,6 +154,8 @@ private:
     NativeWindowId focused_ = 0;
     std::unique_ptr<DialogService> dialogs_;
     std::unique_ptr<PrintService> printing_;
+    std::unique_ptr<GtkClipboardBridge> clipboard_;
+    std::unique_ptr<GtkDropBridge> drops_;
 };
 
 }  // namespace platform::gtk

@@ -3,14 +3,7 @@
 // The view inside a small stand-in for the main frame on the headless
 // desktop, with an editor holding a test picture.
 
-#include "app/editor_frame.h"
-#include "app/editor_frame_event_subscriber.h"
-#include "app/tools/global_shape_tool.h"
-#include "app/tools/global_tool.h"
-#include "app/tools/global_tool_arrow.h"
-#include "app/tools/global_tool_crop.h"
-#include "app/tools/global_tool_marker.h"
-#include "app/tools/global_tool_text.h"
+#include "app/view/fake_frame.h"
 #include "app/view/pictrix_view.h"
 
 #include "editor/surface.h"
@@ -23,52 +16,6 @@
 #include <vector>
 
 namespace view_testing {
-
-// Records what the view asks of the frame, and selects tools as the frame
-// does: global tools by name, applied to the editor; adapters quietly.
-class FakeFrame : public EditorFrame {
-public:
-    FakeFrame();
-
-    HWND GetWindow() override { return window; }
-    Tool* GetActiveTool() override { return activeTool; }
-    void SetActiveTool(Tool* tool) override;
-    void FinishEditing(Tool*) override { FinishEditing(); }
-    void OnToolNameChanged(const std::wstring& toolName) override { toolNamesChanged.push_back(toolName); }
-    void SelectToolQuietly(Tool* tool) override;
-    void NotifyActiveToolChanged(EditorFrameEventSubscriber* sender) override;
-    void NotifyToolOptionChanged(EditorFrameEventSubscriber* sender, bool flag) override;
-    void AddSubscriber(EditorFrameEventSubscriber* subscriber) override { subscribers.push_back(subscriber); }
-    void RemoveSubscriber(EditorFrameEventSubscriber* subscriber) override;
-    void FinishEditing() override {
-        if (editor) editor->FinishEditing();
-    }
-    Tool* SelectToolByName(const std::wstring& toolName) override;
-    void EnableFrame(bool enable) override { enableCalls.push_back(enable); }
-
-    std::vector<GlobalTool*> GlobalTools();
-
-    HWND window = nullptr;
-    std::shared_ptr<CairoEditor::VectorEditor> editor;
-    PersistentData settings;
-    GlobalTool generic;
-    GlobalToolArrow arrow;
-    GlobalTool hide;
-    GlobalToolCrop crop;
-    GlobalShapeTool circle;
-    GlobalShapeTool line;
-    GlobalToolMarker pen;
-    GlobalShapeTool rectangle;
-    GlobalShapeTool star;
-    GlobalToolText text;
-    Tool* activeTool = &generic;
-    Tool* lastGlobalTool = &generic;
-    std::vector<EditorFrameEventSubscriber*> subscribers;
-    std::vector<Tool*> quietSelections;
-    std::vector<EditorFrameEventSubscriber*> activeToolNotices;
-    std::vector<std::wstring> toolNamesChanged;
-    std::vector<bool> enableCalls;
-};
 
 class ViewTest : public headless::HeadlessTest {
 protected:

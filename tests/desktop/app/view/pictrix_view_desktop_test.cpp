@@ -198,7 +198,7 @@ protected:
     HWND viewWindow_ = nullptr;
 };
 
-TEST_F(ViewDesktopTest, TheRealPointerDrawsAndTheKeyboardDeletesAndZooms) {
+TEST_F(ViewDesktopTest, TheRealPointerDrawsAndTheKeyboardDeletesAndTheWheelZooms) {
     ASSERT_TRUE(frame_.SelectToolByName(L"rectangle"));
     DragCanvas(40, 40, 200, 150);
     ASSERT_TRUE(PumpFilteredUntil([&] { return Count() == 1u; })) << "the drag made no object";
@@ -221,6 +221,15 @@ TEST_F(ViewDesktopTest, TheRealPointerDrawsAndTheKeyboardDeletesAndZooms) {
     const double zoom = editor_->GetViewport().GetZoom();
     Desktop().TapKey(XK_KP_Add);
     EXPECT_TRUE(PumpFilteredUntil([&] { return editor_->GetViewport().GetZoom() > zoom; })) << "keypad plus did not zoom";
+    // Ctrl and the real wheel zoom on around the pointer.
+    const double keyZoom = editor_->GetViewport().GetZoom();
+    const RootPoint over = CanvasRoot(150, 100);
+    Desktop().MovePointer(over.x, over.y);
+    PumpWithFilters();
+    Desktop().Key(XK_Control_L, true);
+    Desktop().Wheel(true);
+    Desktop().Key(XK_Control_L, false);
+    EXPECT_TRUE(PumpFilteredUntil([&] { return editor_->GetViewport().GetZoom() > keyZoom; })) << "Ctrl+wheel did not zoom";
     Shot("zoomed");
 }
 

@@ -108,6 +108,7 @@ cairo_region_t* VisibleRegionInRoot(const WindowNode& node, bool wholeWindow) {
 }
 
 void InvalidateNode(const NodePtr& node, const RECT* clientRect, bool erase, bool children) {
+    if (node->layeredPicture) return;
     const RECT whole = ClientRectOf(*node);
     const RECT area = clientRect ? *clientRect : whole;
     AddInvalid(*node, area);

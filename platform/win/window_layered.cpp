@@ -74,6 +74,8 @@ BOOL Update(HWND window, const POINT* position, const SIZE* size, HDC source, co
     if (dirty && !IntersectRect(&area, &area, dirty)) return TRUE;
     const POINT from = sourcePosition ? *sourcePosition : POINT{0, 0};
     if (!CopyPicture(node, source, from, area)) return FALSE;
+    node->layeredPicture = true;
+    if (node->invalid) ValidateRect(window, nullptr);
     const cairo_rectangle_int_t r{area.left, area.top, area.right - area.left, area.bottom - area.top};
     cairo_region_t* damage = cairo_region_create_rectangle(&r);
     AddDamage(*node, damage);

@@ -81,6 +81,9 @@ struct WindowNode {
     cairo_surface_t* backing = nullptr;
     cairo_region_t* damage = nullptr;  // window pixels to present
     BYTE layeredAlpha = 255;
+    // Its picture comes from UpdateLayeredWindow: the system never paints
+    // it, so a show or a move can't wipe that picture with the background.
+    bool layeredPicture = false;
 
     // Proxies of other programs' top-level windows.
     bool foreign = false;

@@ -102,9 +102,9 @@ TEST_F(SelectionOverlayTest, TheOverlayShowsTheFrozenScreenOpaqueAndShadesTheDra
     std::vector<Step> steps = {MoveTo(POINT{100, 100}), Press(), MoveTo(POINT{600, 400}),
                                Check([&](HWND window) {
                                    const auto native = NativeOf(window);
-                                   // Client (1480, 300) is screen (200, 300): the editor window.
+                                   // Both in the editor window (screen 200..900 x 150..650).
                                    inside = backend_->PresentedPixel(native, 1280 + 250, 300);
-                                   outside = backend_->PresentedPixel(native, 1280 + 250, 600 + 100);
+                                   outside = backend_->PresentedPixel(native, 1280 + 800, 600);
                                }),
                                Release()};
     EXPECT_EQ(Run(overlay, steps), Screenshot::kOverlaySelected);

@@ -8,6 +8,7 @@
 #include "platform/win/system_metrics.h"
 #include "platform/win/window_layered.h"
 
+#include <algorithm>
 #include <cstring>
 
 using headless::HeadlessTest;
@@ -160,6 +161,36 @@ TEST_F(ScreenTest, LayeredWindowsShowTheirPictureWithItsAlphaOverTheScreen) {
     DeleteObject(picture);
     HWND plain = MakeWindow(WS_POPUP);
     EXPECT_FALSE(UpdateLayeredWindow(plain, nullptr, &position, &size, nullptr, nullptr, 0, &blend, ULW_ALPHA));
+}
+
+TEST_F(ScreenTest, ALayeredPictureSetBeforeTheWindowShowsIsNeverPaintedOver) {
+    HWND overlay = MakeWindow(WS_POPUP, nullptr, RECT{0, 0, 40, 40}, WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 40;
+    info.bmiHeader.biHeight = -40;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture);
+    std::fill_n(static_cast<std::uint32_t*>(bits), 40 * 40, 0xFF102030u);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, picture);
+    const POINT origin{0, 0};
+    const SIZE size{40, 40};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    // Set while hidden, as a window does from its WM_CREATE; the show, a
+    // move and an invalidation must leave it as it is.
+    ASSERT_TRUE(UpdateLayeredWindow(overlay, nullptr, nullptr, &size, source, &origin, 0, &blend, ULW_ALPHA));
+    ShowWindow(overlay, SW_SHOWNOACTIVATE);
+    SetWindowPos(overlay, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(overlay, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(backend_->ScreenPixel(POINT{30, 30}), 0xFF102030u);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
 }
 
 TEST_F(ScreenTest, UserLibraryExportsTheNewerCalls) {

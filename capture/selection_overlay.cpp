@@ -13,6 +13,7 @@
 #include "platform/win/message.h"
 #include "platform/win/module.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -29,6 +30,12 @@ constexpr UINT kEscape = 27;
 constexpr UINT kSpace = 32;
 constexpr DWORD kRecreateDelayMilliseconds = 300;
 
+bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const RECT& x, const RECT& y) {
+        return EqualRect(&x, &y) != FALSE;
+    });
+}
+
 bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 RECT Normalised(const Selection& s) {
@@ -42,6 +49,52 @@ BLENDFUNCTION PerPixelBlend() {
     blend.SourceConstantAlpha = 255;
     blend.AlphaFormat = AC_SRC_ALPHA;
     return blend;
+}
+
+// Rows of the frozen screen as 32-bit pixels; opaque when its fourth byte
+// is not alpha.
+struct FrozenPixels {
+    const unsigned char* data = nullptr;
+    std::size_t stride = 0;
+    LONG width = 0;
+    LONG height = 0;
+    bool opaque = true;
+
+    static FrozenPixels Of(const Picture* picture) {
+        FrozenPixels pixels;
+        cairo_surface_t* surface = picture ? picture->Surface() : nullptr;
+        if (!surface) return pixels;
+        cairo_surface_flush(surface);
+        pixels.data = cairo_image_surface_get_data(surface);
+        pixels.stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+        pixels.width = cairo_image_surface_get_width(surface);
+        pixels.height = cairo_image_surface_get_height(surface);
+        pixels.opaque = cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32;
+        return pixels;
+    }
+    // Null where the row does not hold all of the span.
+    const std::uint32_t* Row(LONG y, LONG x, std::size_t count) const {
+        if (!data || y >= height || x + static_cast<LONG>(count) > width) return nullptr;
+        return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride) + x;
+    }
+};
+
+// `value` (premultiplied ARGB) over each pixel, every channel rounded as
+// c * (255 - alpha) / 255 to the nearest, two channels at a time.
+void BlendRowOver(std::uint32_t value, const std::uint32_t* below, bool opaque, std::uint32_t* out,
+                  std::size_t count) {
+    const std::uint32_t inverse = 255 - (value >> 24);
+    const std::uint32_t fill = opaque ? 0xFF000000u : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t pixel = below[i] | fill;
+        std::uint32_t rb = (pixel & 0x00FF00FFu) * inverse + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((pixel >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        // No channel can carry: a premultiplied value's channels are at
+        // most its alpha.
+        out[i] = value + (rb | ag);
+    }
 }
 
 template <typename Function>
@@ -90,61 +143,43 @@ bool ScreenshotDialog::Initialize() {
     if (!MakeBuffers()) return false;
     windowCursor_ = std::make_unique<WindowModeCursor>();
     if (!windowCursor_->Get()) return false;
-    if (frozenScreen_) {
-        frozenDc_ = std::make_unique<PictureDC>(*frozenScreen_);
-        if (!*frozenDc_) return false;
-    }
     if (notifier_) notifier_->Advise();
     initialized_ = true;
     return true;
 }
 
+// The one frame-sized buffer: shade and base are values composed straight
+// into it, so no bitmap of either is made or filled.
 bool ScreenshotDialog::MakeBuffers() {
     FreeBuffers();
-    backBuffer_ = CreateFilledBitmap(0);
-    shadeBitmap_ = CreateFilledBitmap(kShadeValue);
-    baseBitmap_ = CreateFilledBitmap(kBaseValue);
-    if (!backBuffer_ || !shadeBitmap_ || !baseBitmap_) return false;
-    backDc_ = CreateCompatibleDC(nullptr);
-    fillDc_ = CreateCompatibleDC(nullptr);
-    if (!backDc_ || !fillDc_) return false;
-    backOld_ = SelectObject(backDc_, backBuffer_);
-    fillOld_ = SelectObject(fillDc_, baseBitmap_);
-    return true;
-}
-
-HBITMAP ScreenshotDialog::CreateFilledBitmap(std::uint32_t value) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = size_.cx;
-    info.bmiHeader.biHeight = size_.cy;
+    info.bmiHeader.biHeight = -size_.cy;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) return bitmap;
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    const std::size_t count = static_cast<std::size_t>(size_.cx) * static_cast<std::size_t>(size_.cy);
-    std::fill(pixels, pixels + count, value);
-    return bitmap;
+    backBuffer_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!backBuffer_ || !bits) return false;
+    backBits_ = static_cast<std::uint32_t*>(bits);
+    backDc_ = CreateCompatibleDC(nullptr);
+    if (!backDc_) return false;
+    backOld_ = SelectObject(backDc_, backBuffer_);
+    return true;
 }
 
 void ScreenshotDialog::FreeBuffers() {
-    if (fillDc_) {
-        SelectObject(fillDc_, fillOld_);
-        DeleteDC(fillDc_);
-    }
     if (backDc_) {
         SelectObject(backDc_, backOld_);
         DeleteDC(backDc_);
     }
-    fillDc_ = backDc_ = nullptr;
-    for (HBITMAP* bitmap : {&backBuffer_, &shadeBitmap_, &baseBitmap_}) {
-        if (*bitmap) DeleteObject(*bitmap);
-        *bitmap = nullptr;
-    }
+    backDc_ = nullptr;
+    if (backBuffer_) DeleteObject(backBuffer_);
+    backBuffer_ = nullptr;
+    backBits_ = nullptr;
     dirtyRects_.clear();
+    shadedRects_.clear();
 }
 
 // ---- Message map ----
@@ -159,7 +194,8 @@ bool ScreenshotDialog::ProcessWindowMessage(HWND window, UINT message, WPARAM wP
         UninstallHooks();
         return false;
     case WM_ACTIVATE:
-        RecomposeAll();
+        // The activation changes no pixel: only what moved since is composed.
+        UpdateOverlay();
         UpdateCursor();
         if (LOWORD(wParam) == WA_INACTIVE && !menuGrabBusy_ && !closing_) Close(kOverlayLostFocus);
         return true;
@@ -235,7 +271,7 @@ void ScreenshotDialog::OnCreate() {
         return;
     }
     RecomposeAll();
-    BuildWindowRectMap(windowMap_, Window());
+    RefreshWindowMap();
     if (notifier_) notifier_->SetTarget(Window());
     InstallHooks();
 }
@@ -302,23 +338,28 @@ void ScreenshotDialog::OnKeyDown(UINT key) {
 
 void ScreenshotDialog::RecomposeAll() {
     if (!initialized_) return;
-    ComposeLayer(RECT{0, 0, size_.cx, size_.cy}, nullptr);
+    ComposeLayer(RECT{0, 0, size_.cx, size_.cy}, kBaseValue);
+    shadedRects_.clear();
     UpdateOverlay();
 }
 
-// `fill` null composes with the base bitmap.
-void ScreenshotDialog::ComposeLayer(const RECT& rect, HDC fill) {
+// With a frozen screen: `value` (premultiplied) over the frozen pixels;
+// without: `value` itself.
+void ScreenshotDialog::ComposeLayer(const RECT& rect, std::uint32_t value) {
     RECT cut;
     const RECT whole{0, 0, size_.cx, size_.cy};
-    if (!IntersectRect(&cut, &rect, &whole)) return;
-    SelectObject(fillDc_, fill ? shadeBitmap_ : baseBitmap_);
-    const int width = cut.right - cut.left;
-    const int height = cut.bottom - cut.top;
-    if (frozenDc_) {
-        BitBlt(backDc_, cut.left, cut.top, width, height, frozenDc_->Get(), cut.left, cut.top, SRCCOPY);
-        AlphaBlend(backDc_, cut.left, cut.top, width, height, fillDc_, 0, 0, width, height, PerPixelBlend());
-    } else {
-        BitBlt(backDc_, cut.left, cut.top, width, height, fillDc_, 0, 0, SRCCOPY);
+    if (!backBits_ || !IntersectRect(&cut, &rect, &whole)) return;
+    const std::size_t pitch = static_cast<std::size_t>(size_.cx);
+    std::uint32_t* target = backBits_ + static_cast<std::size_t>(cut.top) * pitch + static_cast<std::size_t>(cut.left);
+    const std::size_t width = static_cast<std::size_t>(cut.right - cut.left);
+    const FrozenPixels below = FrozenPixels::Of(frozenScreen_);
+    for (LONG y = cut.top; y < cut.bottom; ++y, target += pitch) {
+        const std::uint32_t* from = below.Row(y, cut.left, width);
+        if (from) {
+            BlendRowOver(value, from, below.opaque, target, width);
+        } else {
+            std::fill(target, target + width, value);
+        }
     }
     dirtyRects_.push_back(cut);
 }
@@ -369,7 +410,7 @@ void ScreenshotDialog::DrawAreaMode() {
     const RECT q = Normalised(selection_);
     if (IsEmptyArea(lastHole_)) {
         lastHole_ = q;
-        ComposeLayer(q, fillDc_);
+        ComposeLayer(q, kShadeValue);
         return;
     }
     const ScreenRectangle now = ScreenRectangle::FromRect(q);
@@ -380,36 +421,49 @@ void ScreenshotDialog::DrawAreaMode() {
     now.Subtract(before, added, overlap);
     before.Subtract(now, removed, overlap);
     lastHole_ = q;
-    for (const ScreenRectangle& piece : added) ComposeLayer(piece.ToRect(), fillDc_);
-    for (const ScreenRectangle& piece : removed) ComposeLayer(piece.ToRect(), nullptr);
+    for (const ScreenRectangle& piece : added) ComposeLayer(piece.ToRect(), kShadeValue);
+    for (const ScreenRectangle& piece : removed) ComposeLayer(piece.ToRect(), kBaseValue);
 }
 
 // ---- Window mode ----
 
+// The back buffer holds the base with `shadedRects_` shaded; a move
+// recomposes only the old and the new hovered window's pieces, and nothing
+// when the hovered pieces stay.
 void ScreenshotDialog::DrawWindowMode() {
-    ComposeLayer(RECT{0, 0, size_.cx, size_.cy}, nullptr);
     POINT pt{0, 0};
     GetCursorPos(&pt);
     if (!dragging_) {
-        BuildWindowRectMap(windowMap_, Window());
-        for (const auto& [window, pieces] : windowMap_) {
-            bool found = false;
-            for (const ScreenRectangle& piece : pieces) found = found || piece.Contains(pt.x, pt.y);
-            if (!found) continue;
-            hoveredWindow_ = window;
-            highlightPieces_ = pieces;
-            break;
+        RefreshWindowMap();
+        if (const auto* found = windowMap_.Find(pt.x, pt.y)) {
+            hoveredWindow_ = found->first;
+            highlightPieces_ = found->second;
         }
     }
     GrabHoveredMenu();
+    std::vector<RECT> shaded = HighlightRectsInClient();
+    if (SameRects(shaded, shadedRects_)) return;
+    for (const RECT& r : shadedRects_) ComposeLayer(r, kBaseValue);
+    for (const RECT& r : shaded) ComposeLayer(r, kShadeValue);
+    shadedRects_ = std::move(shaded);
+}
+
+void ScreenshotDialog::RefreshWindowMap() {
+    (void)windowMap_.Update(EnumTopLevelWindowRects(Window()), ScreenRectangle::FromRect(GetVirtualScreenRect()));
+}
+
+std::vector<RECT> ScreenshotDialog::HighlightRectsInClient() const {
+    std::vector<RECT> rects;
+    rects.reserve(highlightPieces_.size());
     for (const ScreenRectangle& piece : highlightPieces_) {
         POINT corners[2] = {{piece.GetX(), piece.GetY()}, {piece.Right(), piece.Bottom()}};
         for (POINT& corner : corners) {
             if (physicalToLogicalPoint_) physicalToLogicalPoint_(Window(), &corner);
             ScreenToClient(Window(), &corner);
         }
-        ComposeLayer(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y}, fillDc_);
+        rects.push_back(RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y});
     }
+    return rects;
 }
 
 void ScreenshotDialog::GrabHoveredMenu() {

@@ -17,7 +17,7 @@
 #include "capture/screenshot_result.h"
 #include "capture/selection_cursor.h"
 #include "capture/window_mode_cursor.h"
-#include "capture/window_rect_map.h"
+#include "capture/window_rect_map_cache.h"
 #include "platform/win/window_layered.h"
 
 #include <memory>
@@ -73,14 +73,15 @@ public:
 private:
     bool Initialize();
     bool MakeBuffers();
-    HBITMAP CreateFilledBitmap(std::uint32_t value);
     void Close(int code);
     void OnCreate();
     void OnButtonDown();
     void OnLButtonUp();
     void OnKeyDown(UINT key);
     void RecomposeAll();
-    void ComposeLayer(const RECT& rect, HDC fill);
+    void ComposeLayer(const RECT& rect, std::uint32_t value);
+    void RefreshWindowMap();
+    std::vector<RECT> HighlightRectsInClient() const;
     void UpdateOverlay();
     void PushDirtyRects();
     void DrawAreaMode();
@@ -94,26 +95,25 @@ private:
 
     int result_ = kOverlayClosed;
     bool windowMode_;
-    WindowRectMap windowMap_;
+    WindowRectMapCache windowMap_;
     Selection selection_;
     HWND hoveredWindow_ = nullptr;
     POINT position_{0, 0};
     SIZE size_{0, 0};
     HBITMAP backBuffer_ = nullptr;
+    std::uint32_t* backBits_ = nullptr;  // top row first, no padding
     HDC backDc_ = nullptr;
     HGDIOBJ backOld_ = nullptr;
     std::vector<RECT> dirtyRects_;
     RECT lastHole_{0, 0, 0, 0};
-    HBITMAP shadeBitmap_ = nullptr;
-    HBITMAP baseBitmap_ = nullptr;
-    HDC fillDc_ = nullptr;
-    HGDIOBJ fillOld_ = nullptr;
+    // Window mode: the rectangles the back buffer holds shaded, so that a
+    // move only recomposes what it changes.
+    std::vector<RECT> shadedRects_;
     using UpdateLayeredWindowIndirectFunction = BOOL (*)(HWND, const UPDATELAYEREDWINDOWINFO*);
     UpdateLayeredWindowIndirectFunction updateLayeredWindowIndirect_ = nullptr;
     bool initialized_ = false;
     bool closing_ = false;
     const Picture* frozenScreen_;
-    std::unique_ptr<PictureDC> frozenDc_;
     bool immersive_;
     bool raisedOnce_ = false;
     MonitorList monitors_;

@@ -30,7 +30,7 @@ using Step = std::function<void(HWND)>;
 
 constexpr std::uint32_t kShade = 0x654E4E4E;
 constexpr std::uint32_t kBase = 0x08070707;
-constexpr POINT kOrigin{-1280, 0};  // the virtual screen's top-left
+constexpr POINT kOrigin{-640, 0};  // the virtual screen's top-left
 
 std::uint32_t Divide255(std::uint32_t v) {
     v += 0x80;
@@ -59,8 +59,8 @@ class SelectionOverlayPixelsTest : public headless::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        backend_->SetMonitors({{{-1280, 0, 0, 1024}, {-1280, 0, 0, 984}, 96, false, L"left"},
-                               {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true, L"main"}});
+        backend_->SetMonitors({{{-640, 0, 0, 512}, {-640, 0, 0, 492}, 96, false, L"left"},
+                               {{0, 0, 960, 540}, {0, 0, 960, 520}, 96, true, L"main"}});
         // Three windows, the lower two partly covered, so that a hovered
         // window's visible part is made of several pieces.
         const struct {
@@ -68,9 +68,9 @@ protected:
             std::uint32_t colour;
             const wchar_t* title;
         } windows[] = {
-            {{200, 150, 900, 650}, 0xFFC02020, L"bottom"},
-            {{-600, 300, 500, 500}, 0xFF20A040, L"middle"},
-            {{600, 400, 1000, 800}, 0xFF3040C0, L"top"},
+            {{100, 75, 450, 325}, 0xFFC02020, L"bottom"},
+            {{-300, 150, 250, 250}, 0xFF20A040, L"middle"},
+            {{300, 200, 500, 400}, 0xFF3040C0, L"top"},
         };
         for (const auto& w : windows) {
             platform::ForeignWindowSpec spec;
@@ -103,17 +103,22 @@ protected:
         ASSERT_NE(shown, nullptr) << what;
         const int width = cairo_image_surface_get_width(shown);
         const int height = cairo_image_surface_get_height(shown);
-        EXPECT_EQ(width, 3200) << what;
-        EXPECT_EQ(height, 1080) << what;
+        EXPECT_EQ(width, 1600) << what;
+        EXPECT_EQ(height, 540) << what;
         const unsigned char* data = cairo_image_surface_get_data(shown);
         const int stride = cairo_image_surface_get_stride(shown);
+        cairo_surface_t* grab = frozen.Surface();
+        cairo_surface_flush(grab);
+        const unsigned char* grabData = cairo_image_surface_get_data(grab);
+        const int grabStride = cairo_image_surface_get_stride(grab);
         long wrong = 0;
         std::ostringstream first;
         for (int y = 0; y < height; ++y) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            const auto* below = reinterpret_cast<const std::uint32_t*>(grabData + y * grabStride);
             for (int x = 0; x < width; ++x) {
                 const std::uint32_t value = Inside(shaded, x, y) ? kShade : kBase;
-                const std::uint32_t expected = withFrozen ? Over(value, frozen.GetPixel(x, y) | 0xFF000000u) : value;
+                const std::uint32_t expected = withFrozen ? Over(value, below[x] | 0xFF000000u) : value;
                 if (row[x] == expected) continue;
                 if (wrong++ == 0) {
                     first << " first at (" << x << ", " << y << "): " << std::hex << row[x] << " instead of "
@@ -158,15 +163,15 @@ TEST_F(SelectionOverlayPixelsTest, AreaModeShowsTheSelectionShadedAndTheRestUnde
         const auto none = [](HWND) { return std::vector<RECT>{}; };
         const auto rect = [](RECT r) { return [r](HWND) { return std::vector<RECT>{Client(r)}; }; };
         overlay_script::Play({
-            MoveTo({100, 100}),
+            MoveTo({50, 50}),
             Expect(none, withFrozen, "before the press"),
             Press(),
-            MoveTo({600, 400}),
-            Expect(rect({100, 100, 600, 400}), withFrozen, "dragged down to the right"),
-            MoveTo({300, 700}),
-            Expect(rect({100, 100, 300, 700}), withFrozen, "narrower and taller"),
-            MoveTo({-200, 50}),
-            Expect(rect({-200, 50, 100, 100}), withFrozen, "across the anchor"),
+            MoveTo({300, 200}),
+            Expect(rect({50, 50, 300, 200}), withFrozen, "dragged down to the right"),
+            MoveTo({150, 350}),
+            Expect(rect({50, 50, 150, 350}), withFrozen, "narrower and taller"),
+            MoveTo({-100, 25}),
+            Expect(rect({-100, 25, 50, 50}), withFrozen, "across the anchor"),
             Tap(27),
         });
         EXPECT_EQ(overlay.RunModal(), Screenshot::kOverlayCancelled);
@@ -180,19 +185,19 @@ TEST_F(SelectionOverlayPixelsTest, WindowModeShadesTheHoveredWindowsVisiblePiece
         ScreenshotDialog overlay(true, withFrozen ? &frozen : nullptr, false);
         const auto at = [this](POINT p) { return [this, p](HWND w) { return PiecesAt(w, p); }; };
         overlay_script::Play({
-            MoveTo({300, 200}),
-            Expect(at({300, 200}), withFrozen, "bottom window"),
-            MoveTo({-500, 400}),
-            Expect(at({-500, 400}), withFrozen, "middle window"),
-            MoveTo({950, 700}),
-            Expect(at({950, 700}), withFrozen, "top window"),
+            MoveTo({150, 100}),
+            Expect(at({150, 100}), withFrozen, "bottom window"),
+            MoveTo({-250, 200}),
+            Expect(at({-250, 200}), withFrozen, "middle window"),
+            MoveTo({475, 350}),
+            Expect(at({475, 350}), withFrozen, "top window"),
             // Off every window the last hovered one stays shaded.
-            MoveTo({1500, 950}),
-            Expect(at({950, 700}), withFrozen, "no window under the pointer"),
-            MoveTo({880, 300}),
-            Expect(at({880, 300}), withFrozen, "back on the bottom window"),
+            MoveTo({800, 500}),
+            Expect(at({475, 350}), withFrozen, "no window under the pointer"),
+            MoveTo({440, 150}),
+            Expect(at({440, 150}), withFrozen, "back on the bottom window"),
             Tap(32),
-            MoveTo({890, 310}),
+            MoveTo({445, 155}),
             Expect([](HWND) { return std::vector<RECT>{}; }, withFrozen, "switched to area mode"),
             Tap(27),
         });

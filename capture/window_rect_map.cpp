@@ -3,20 +3,38 @@
 namespace Screenshot {
 namespace {
 
-// Takes `window` away from every still-uncovered rectangle: what it
-// covers becomes its pieces, the rest stays uncovered.
-std::vector<ScreenRectangle> TakeCovered(const ScreenRectangle& window, std::vector<ScreenRectangle>& uncovered) {
-    std::vector<ScreenRectangle> covered;
-    std::vector<ScreenRectangle> remaining;
+bool HasArea(const ScreenRectangle& r) { return r.GetWidth() > 0 && r.GetHeight() > 0; }
+
+bool Misses(const ScreenRectangle& window, bool windowHasArea, const ScreenRectangle& area) {
+    return windowHasArea && HasArea(area) && !area.Intersects(window);
+}
+
+// Takes `window` away from every still-uncovered rectangle, in order: what
+// it covers becomes its pieces, the rest stays uncovered in its place.
+// Rectangles it misses stay as they are; the list is only rebuilt from
+// the first one it touches.
+void TakeCovered(const ScreenRectangle& window, std::vector<ScreenRectangle>& uncovered,
+                 std::vector<ScreenRectangle>& tail, std::vector<ScreenRectangle>& covered) {
+    covered.clear();
+    const bool windowHasArea = HasArea(window);
+    std::size_t first = 0;
+    while (first < uncovered.size() && Misses(window, windowHasArea, uncovered[first])) ++first;
+    if (first == uncovered.size()) return;
+    tail.clear();
     std::vector<ScreenRectangle> rest;
     ScreenRectangle overlap;
-    for (const auto& area : uncovered) {
+    for (std::size_t i = first; i < uncovered.size(); ++i) {
+        const ScreenRectangle& area = uncovered[i];
+        if (Misses(window, windowHasArea, area)) {
+            tail.push_back(area);
+            continue;
+        }
         area.Subtract(window, rest, overlap);
         if (overlap.IsNonZero()) covered.push_back(overlap);
-        remaining.insert(remaining.end(), rest.begin(), rest.end());
+        tail.insert(tail.end(), rest.begin(), rest.end());
     }
-    uncovered = std::move(remaining);
-    return covered;
+    uncovered.resize(first);
+    uncovered.insert(uncovered.end(), tail.begin(), tail.end());
 }
 
 }  // namespace
@@ -24,12 +42,14 @@ std::vector<ScreenRectangle> TakeCovered(const ScreenRectangle& window, std::vec
 WindowPiecesList ComputeVisibleWindowPieces(const std::vector<WindowRect>& windows, const ScreenRectangle& screen) {
     WindowPiecesList result;
     std::vector<ScreenRectangle> uncovered{screen};
+    std::vector<ScreenRectangle> tail;
+    std::vector<ScreenRectangle> pieces;
     for (const auto& window : windows) {
         if (uncovered.empty()) break;  // everything further down is hidden
-        auto pieces = TakeCovered(window.rect, uncovered);
+        TakeCovered(window.rect, uncovered, tail, pieces);
         if (pieces.empty()) continue;
         MergePieces(pieces);
-        result.push_back({window.window, std::move(pieces)});
+        result.push_back({window.window, pieces});
     }
     return result;
 }

@@ -1,11 +1,12 @@
 // Two costs of the editor on a 4K picture with 200 annotations:
-// - the repaint after a mouse move that drags one object: the dirty
-//   rectangle the editor reports, painted through the scene cache, against a
-//   full repaint of the same scene;
-// - VectorEditor::EncodePng against one plain libpng pass over the same
-//   pixels, with libpng's defaults and with the editor's own settings.
-// Both ratios are printed at the end of the run.
+// - the repaint of a 4K window after a mouse move that drags one object:
+//   the dirty rectangle the editor reports, painted through the scene
+//   cache, against a full repaint of the same scene (target <= 0.03x);
+// - VectorEditor::EncodePng with both text chunks against one libpng pass
+//   over the same pixels at zlib's level 6 without row filters (target
+//   <= 0.5x), and its size against libpng's defaults (target <= 1x).
 
+#include "bench/reporter.h"
 #include "editor/callback_interface.h"
 #include "editor/option_keys.h"
 #include "editor/png_data.h"
@@ -18,7 +19,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,9 +169,9 @@ void WriteCallback(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushCallback(png_structp) {}
 
-// One libpng pass: with libpng's own defaults (what a plain writer such as
-// cairo's does), or with the settings the editor's encoder uses.
-bool LibpngEncode(const PngRaster& raster, bool editorSettings, std::vector<unsigned char>& out) {
+// One libpng pass over ready rows: the baseline at zlib's level 6 with no
+// row filter, or libpng's own defaults (adaptive filters) for the size.
+bool LibpngEncode(const PngRaster& raster, bool unfiltered, std::vector<unsigned char>& out) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -184,10 +184,9 @@ bool LibpngEncode(const PngRaster& raster, bool editorSettings, std::vector<unsi
         return false;
     }
     png_set_write_fn(png, &out, WriteCallback, FlushCallback);
-    if (editorSettings) {
-        const PngCompression compression;
-        png_set_compression_level(png, compression.level);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
+    if (unfiltered) {
+        png_set_compression_level(png, 6);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_set_IHDR(png, info, raster.width, raster.height, raster.bitDepth, raster.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -198,20 +197,25 @@ bool LibpngEncode(const PngRaster& raster, bool editorSettings, std::vector<unsi
     return true;
 }
 
+// The editor's export of the annotated picture, both text chunks written:
+// it draws the scene, converts the pixels and encodes them on every call.
 void BM_EncodePng(benchmark::State& state) {
     Session& s = SharedSession();
     std::vector<unsigned char> out;
     for (auto _ : state) {
         s.editor.Invalidate();
-        if (!s.editor.EncodePng(out, "Korvel.Vimo", "", nullptr)) state.SkipWithError("encode failed");
+        if (!s.editor.EncodePng(out, "Pictrix 0.1", "Review notes \xe2\x80\x94 the arrows mark the changed totals",
+                                nullptr)) {
+            state.SkipWithError("encode failed");
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-// The baselines are given the pixels ready as rows, prepared outside the
-// timed loop; the editor's export draws and converts them on every call.
-void LibpngPass(benchmark::State& state, bool editorSettings) {
+// The baselines get the same annotated pixels ready as rows, prepared
+// outside the timed loop.
+void LibpngPass(benchmark::State& state, bool unfiltered) {
     Session& s = SharedSession();
     Surface picture(s.editor.GetCanvasWidth(), s.editor.GetCanvasHeight());
     s.editor.DrawPicture(picture);
@@ -223,62 +227,37 @@ void LibpngPass(benchmark::State& state, bool editorSettings) {
     }
     std::vector<unsigned char> out;
     for (auto _ : state) {
-        if (!LibpngEncode(*raster, editorSettings, out)) state.SkipWithError("encode failed");
+        if (!LibpngEncode(*raster, unfiltered, out)) state.SkipWithError("encode failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-void BM_PlainLibpngEncode(benchmark::State& state) { LibpngPass(state, false); }
-void BM_LibpngEncodeWithEditorSettings(benchmark::State& state) { LibpngPass(state, true); }
+void BM_LibpngUnfilteredLevel6(benchmark::State& state) { LibpngPass(state, true); }
+void BM_LibpngDefaults(benchmark::State& state) { LibpngPass(state, false); }
 
 BENCHMARK(BM_DirtyRepaintAfterMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintAfterMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_PlainLibpngEncode)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_LibpngEncodeWithEditorSettings)->Unit(benchmark::kMillisecond)->Iterations(8);
-
-// Keeps the mean real time of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    double Seconds(const std::string& name) const {
-        const auto found = times.find(name);
-        return found == times.end() ? 0.0 : found->second;
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* what, const char* a, const char* b, double target) {
-    const double ta = reporter.Seconds(a);
-    const double tb = reporter.Seconds(b);
-    if (ta <= 0.0 || tb <= 0.0) return;
-    std::printf("%s: %.4fx (target <= %.2fx)\n", what, ta / tb, target);
-}
+BENCHMARK(BM_LibpngUnfilteredLevel6)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LibpngDefaults)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Reported in each benchmark's own unit; both ratios compare like units.
-    const double dirty = reporter.Seconds("BM_DirtyRepaintAfterMove") / 1000.0;  // us -> ms
-    const double full = reporter.Seconds("BM_FullRepaintAfterMove");
-    if (dirty > 0.0 && full > 0.0) {
-        std::printf("dirty repaint / full repaint after a move: %.4fx (target <= 0.03x)\n", dirty / full);
+    reporter.PrintRatio("dirty repaint / full repaint after a move (4K window)", "BM_DirtyRepaintAfterMove",
+                        "BM_FullRepaintAfterMove", 0.03);
+    reporter.PrintRatio("EncodePng with both texts / one libpng pass at level 6 without filters",
+                        "BM_EncodePng/iterations:8", "BM_LibpngUnfilteredLevel6/iterations:8", 0.5);
+    const double bytes = reporter.Counter("BM_EncodePng/iterations:8", "bytes");
+    const double defaults = reporter.Counter("BM_LibpngDefaults/iterations:4", "bytes");
+    if (bytes > 0 && defaults > 0) {
+        bench::Reporter::PrintValue("EncodePng size / libpng defaults' size", bytes / defaults, 1.0, "x");
     }
-    PrintRatio(reporter, "EncodePng / plain libpng pass (libpng defaults)", "BM_EncodePng/iterations:8",
-               "BM_PlainLibpngEncode/iterations:8", 1.35);
-    // The export also draws the picture and converts its pixels; against an
-    // encoder as tuned as its own, that is what remains.
-    PrintRatio(reporter, "EncodePng / libpng pass with the editor's settings", "BM_EncodePng/iterations:8",
-               "BM_LibpngEncodeWithEditorSettings/iterations:8", 1.35);
     benchmark::Shutdown();
     return 0;
 }

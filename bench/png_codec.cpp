@@ -1,8 +1,11 @@
-// PNG encoding and decoding of a 3840 x 2160 screenshot-like picture: the
-// in-memory codec against cairo's PNG writer and reader and against one
-// plain libpng pass (default settings, no text chunks) of the same pixels.
-// After the runs a summary prints every time as a ratio to the plain pass,
-// and the output sizes.
+// Saving and opening 3840 x 2160 pictures, one like an interface (flat
+// panels and text) and one of gradients. Saving: the codec's write with
+// both text chunks against one libpng pass over the same rows at level 6
+// without row filters (target <= 0.5x), and its size against libpng's
+// defaults with adaptive filters (target <= 1x). Opening: the canvas's
+// read of the written file against a plain libpng decode to BGRA
+// (target <= 1.05x).
+#include "bench/reporter.h"
 #include "editor/png_data.h"
 #include "editor/surface.h"
 
@@ -11,6 +14,8 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <cstdio>
 #include <string>
 
@@ -101,25 +106,55 @@ Surface DrawScreenshot() {
     return surface;
 }
 
-struct Picture {
-    Surface surface = DrawScreenshot();
-    Bytes cairoPng;
-    Picture() {
-        if (!surface.WritePng(cairoPng).IsSuccess()) {
-            std::fprintf(stderr, "cairo could not encode the picture\n");
-            std::abort();
-        }
+// Mostly gradients: photos, wallpapers and shaded panels.
+Surface DrawGradients() {
+    Surface surface(kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_pattern_t* linear = cairo_pattern_create_linear(0, 0, kWidth, kHeight);
+    cairo_pattern_add_color_stop_rgb(linear, 0, 0.08, 0.20, 0.45);
+    cairo_pattern_add_color_stop_rgb(linear, 0.5, 0.70, 0.45, 0.60);
+    cairo_pattern_add_color_stop_rgb(linear, 1, 0.95, 0.80, 0.35);
+    cairo_set_source(cr, linear);
+    cairo_paint(cr);
+    cairo_pattern_destroy(linear);
+    for (int i = 0; i < 12; ++i) {
+        const double cx = (i * 947) % kWidth;
+        const double cy = (i * 521) % kHeight;
+        cairo_pattern_t* radial = cairo_pattern_create_radial(cx, cy, 20, cx, cy, 500 + i * 40);
+        cairo_pattern_add_color_stop_rgba(radial, 0, 1, 1, 1, 0.55);
+        cairo_pattern_add_color_stop_rgba(radial, 1, 0.2, 0.1 * (i % 4), 0.3, 0);
+        cairo_set_source(cr, radial);
+        cairo_paint(cr);
+        cairo_pattern_destroy(radial);
     }
-};
-
-const Picture& TestPicture() {
-    static const Picture picture;
-    return picture;
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.GetCairoSurface());
+    return surface;
 }
 
-const PngData<Bytes>& DecodedPicture() {
-    static const PngData<Bytes> data(TestPicture().cairoPng);
-    return data;
+struct Picture {
+    const char* name;
+    Surface surface;
+    std::optional<PngRaster> raster;
+    Bytes png;  // as the editor writes it
+};
+
+std::vector<Picture>& Pictures() {
+    static std::vector<Picture> pictures = [] {
+        std::vector<Picture> list;
+        list.push_back({"interface", DrawScreenshot(), std::nullopt, {}});
+        list.push_back({"gradients", DrawGradients(), std::nullopt, {}});
+        for (Picture& picture : list) {
+            picture.raster = PngRaster::FromSurface(picture.surface);
+            PngData<Bytes> data(picture.surface);
+            if (!picture.raster || !data.Write(picture.png)) {
+                std::fprintf(stderr, "the %s picture could not be encoded\n", picture.name);
+                std::abort();
+            }
+        }
+        return list;
+    }();
+    return pictures;
 }
 
 void AppendToVector(png_structp png, png_bytep data, size_t length) {
@@ -127,14 +162,19 @@ void AppendToVector(png_structp png, png_bytep data, size_t length) {
     out->insert(out->end(), data, data + length);
 }
 
-// One libpng pass with libpng's own default filters and compression.
-bool PlainLibpngWrite(const PngRaster& raster, Bytes& out) {
+// One libpng pass over ready rows: at level 6 without row filters (the
+// baseline of time), or with libpng's defaults (the baseline of size).
+bool LibpngWrite(const PngRaster& raster, bool unfiltered, Bytes& out) {
     out.clear();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = false;
     if (info && !setjmp(png_jmpbuf(png))) {
         png_set_write_fn(png, &out, AppendToVector, nullptr);
+        if (unfiltered) {
+            png_set_compression_level(png, 6);
+            png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        }
         png_set_IHDR(png, info, raster.width, raster.height, raster.bitDepth, raster.colorType, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
@@ -146,165 +186,76 @@ bool PlainLibpngWrite(const PngRaster& raster, Bytes& out) {
     return written;
 }
 
-void BM_PlainLibpngWrite(benchmark::State& state) {
+void LibpngPass(benchmark::State& state, bool unfiltered) {
+    const Picture& picture = Pictures()[state.range(0)];
+    state.SetLabel(picture.name);
     Bytes out;
     for (auto _ : state) {
-        if (!PlainLibpngWrite(*DecodedPicture().GetRaster(), out)) {
-            state.SkipWithError("libpng failed");
-        }
+        if (!LibpngWrite(*picture.raster, unfiltered, out)) state.SkipWithError("libpng failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-struct Candidate {
-    const char* name;
-    PngCompression compression;
-};
+void BM_LibpngUnfilteredLevel6(benchmark::State& state) { LibpngPass(state, true); }
+void BM_LibpngDefaults(benchmark::State& state) { LibpngPass(state, false); }
 
-// Settings tried for PngData::Write; the first is the codec's default.
-const Candidate kCandidates[] = {
-    {"default", PngCompression{}},
-    {"level6_all_filtered", {6, PNG_ALL_FILTERS, Z_FILTERED}},
-    {"level1_none", {1, PNG_FILTER_NONE, Z_DEFAULT_STRATEGY}},
-    {"level3_none", {3, PNG_FILTER_NONE, Z_DEFAULT_STRATEGY}},
-    {"level6_up", {6, PNG_FILTER_UP, Z_DEFAULT_STRATEGY}},
-    {"level6_up_rle", {6, PNG_FILTER_UP, Z_RLE}},
-};
-
+// The codec's write of the same rows with both text chunks.
 void BM_PngDataWriteWithTexts(benchmark::State& state) {
-    const Candidate& candidate = kCandidates[state.range(0)];
-    state.SetLabel(candidate.name);
-    PngData<Bytes> data(TestPicture().cairoPng);
+    const Picture& picture = Pictures()[state.range(0)];
+    state.SetLabel(picture.name);
+    PngData<Bytes> data(picture.surface);
     data.software = "Pictrix 0.1";
     data.comment = "Meeting notes \xe2\x80\x94 draft, arrow to the chart, see the highlighted total";
-    data.compression = candidate.compression;
     Bytes out;
     for (auto _ : state) {
-        if (!data.Write(out)) {
-            state.SkipWithError("PngData::Write failed");
-        }
+        if (!data.Write(out)) state.SkipWithError("PngData::Write failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
-void BM_CairoWritePng(benchmark::State& state) {
-    Bytes out;
+// A plain libpng decode of the editor's file into cairo's pixel layout
+// (BGRA words, opaque), the least any opening has to do.
+void BM_PlainLibpngDecodeToBgra(benchmark::State& state) {
+    const Picture& picture = Pictures()[state.range(0)];
+    state.SetLabel(picture.name);
     for (auto _ : state) {
-        if (!TestPicture().surface.WritePng(out).IsSuccess()) {
-            state.SkipWithError("cairo failed");
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_memory(&image, picture.png.data(), picture.png.size())) {
+            state.SkipWithError("libpng failed");
+            break;
         }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(out.size());
-}
-
-// The editor's export: cairo's PNG, decoded and written again with the texts.
-void BM_ExportWithTexts(benchmark::State& state) {
-    Bytes cairoPng;
-    Bytes out;
-    for (auto _ : state) {
-        if (!TestPicture().surface.WritePng(cairoPng).IsSuccess()) {
-            state.SkipWithError("cairo failed");
+        image.format = PNG_FORMAT_BGRA;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+        if (!png_image_finish_read(&image, nullptr, cairo_image_surface_get_data(surface),
+                                   cairo_image_surface_get_stride(surface), nullptr)) {
+            state.SkipWithError("libpng failed");
         }
-        PngData<Bytes> data(cairoPng);
-        data.software = "Pictrix 0.1";
-        data.comment = "notes";
-        if (!data.Write(out)) {
-            state.SkipWithError("PngData::Write failed");
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(out.size());
-}
-
-// The same export without cairo's PNG: the pixels go straight to the encoder.
-void BM_ExportFromSurfaceWithTexts(benchmark::State& state) {
-    Bytes out;
-    for (auto _ : state) {
-        PngData<Bytes> data(TestPicture().surface);
-        data.software = "Pictrix 0.1";
-        data.comment = "notes";
-        if (!data.Write(out)) {
-            state.SkipWithError("PngData::Write failed");
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.counters["bytes"] = static_cast<double>(out.size());
-}
-
-void BM_PngDataDecode(benchmark::State& state) {
-    for (auto _ : state) {
-        PngData<Bytes> data(TestPicture().cairoPng);
-        if (!data.IsValid()) {
-            state.SkipWithError("decoding failed");
-        }
-        benchmark::DoNotOptimize(data.GetRaster());
+        cairo_surface_mark_dirty(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        cairo_surface_destroy(surface);
+        png_image_free(&image);
     }
 }
 
-void BM_CairoReadPng(benchmark::State& state) {
+// Opening the file as the canvas does.
+void BM_CanvasOpen(benchmark::State& state) {
+    const Picture& picture = Pictures()[state.range(0)];
+    state.SetLabel(picture.name);
     for (auto _ : state) {
         Surface surface;
-        if (!surface.ReadPng(TestPicture().cairoPng).IsSuccess()) {
-            state.SkipWithError("cairo failed");
-        }
+        if (!surface.ReadPng(picture.png).IsSuccess()) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(surface.GetCairoSurface());
     }
 }
 
-BENCHMARK(BM_PlainLibpngWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngDataWriteWithTexts)->DenseRange(0, std::size(kCandidates) - 1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CairoWritePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportWithTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportFromSurfaceWithTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PngDataDecode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CairoReadPng)->Unit(benchmark::kMillisecond);
-
-// Keeps each run's time so the summary can relate them to the baseline.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string label = run.report_label.empty() ? "" : " (" + run.report_label + ")";
-                const auto bytes = run.counters.find("bytes");
-                const double size = bytes == run.counters.end() ? -1 : bytes->second.value;
-                times_.push_back({run.benchmark_name() + label, run.GetAdjustedRealTime(), size});
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintSummary() const {
-        double baseline = 0;
-        for (const Entry& entry : times_) {
-            if (entry.name.rfind("BM_PlainLibpngWrite", 0) == 0) {
-                baseline = entry.time;
-            }
-        }
-        if (baseline <= 0) {
-            return;
-        }
-        std::printf("\n%-50s %10s %8s %12s\n", "run", "ms", "ratio", "bytes");
-        for (const Entry& entry : times_) {
-            const std::string size = entry.bytes < 0 ? "-" : std::to_string(static_cast<long long>(entry.bytes));
-            std::printf("%-50s %10.2f %8.3f %12s\n", entry.name.c_str(), entry.time, entry.time / baseline,
-                        size.c_str());
-        }
-        std::printf("ratios are against BM_PlainLibpngWrite in this run; cairo's PNG is %zu bytes\n",
-                    TestPicture().cairoPng.size());
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        double time;
-        double bytes;
-    };
-    std::vector<Entry> times_;
-};
+BENCHMARK(BM_LibpngUnfilteredLevel6)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibpngDefaults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngDataWriteWithTexts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLibpngDecodeToBgra)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasOpen)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -313,10 +264,23 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    TestPicture();
-    SummaryReporter reporter;
+    Pictures();
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
+    for (int i = 0; i < 2; ++i) {
+        const std::string n = "/" + std::to_string(i);
+        const std::string what = std::string(" (") + Pictures()[i].name + ")";
+        reporter.PrintRatio(("write with both texts / libpng at level 6 without filters" + what).c_str(),
+                            "BM_PngDataWriteWithTexts" + n, "BM_LibpngUnfilteredLevel6" + n, 0.5);
+        const double bytes = reporter.Counter("BM_PngDataWriteWithTexts" + n, "bytes");
+        const double defaults = reporter.Counter("BM_LibpngDefaults" + n, "bytes");
+        if (bytes > 0 && defaults > 0) {
+            bench::Reporter::PrintValue(("written size / libpng defaults' size" + what).c_str(), bytes / defaults, 1.0,
+                                        "x");
+        }
+        reporter.PrintRatio(("canvas open / plain libpng decode to BGRA" + what).c_str(), "BM_CanvasOpen" + n,
+                            "BM_PlainLibpngDecodeToBgra" + n, 1.05);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
 // PngRaster::Encode. As in the decoder, the libpng calls that may long-jump
 // run in functions that hold no object with a destructor.
+#include "editor/png_data_deflate.h"
 #include "editor/png_error.h"
 #include "editor/png_raster.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 
@@ -17,6 +19,7 @@ constexpr char kCommentKeyword[] = "Comment";
 constexpr size_t kTextHeader = sizeof kSoftwareKeyword;
 constexpr size_t kInternationalTextHeader = sizeof kCommentKeyword + 4;
 constexpr unsigned char kZeros[5] = {};
+constexpr size_t kMostIdatBytes = 1 << 20;
 
 struct PngOutput {
     PngSink sink;
@@ -56,7 +59,7 @@ public:
 struct EncodeJob {
     const PngRaster* raster;
     const PngTexts* texts;
-    const PngCompression* compression;
+    const std::vector<unsigned char>* imageData;  // the zlib stream of the rows
     PngOutput* output;
 };
 
@@ -93,15 +96,16 @@ bool WriteImage(png_structp png, png_infop info, const EncodeJob* job) {
         return false;
     }
     png_set_write_fn(png, job->output, WriteToSink, FlushNothing);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, job->compression->filters);
-    png_set_compression_level(png, job->compression->level);
-    png_set_compression_strategy(png, job->compression->strategy);
     WriteHeader(png, info, *job->raster);
-    // Rows are only read: no transformation is set that would change them.
-    png_write_image(png, job->raster->rows.Data());
+    // The image data was compressed beforehand, on several threads.
+    const std::vector<unsigned char>& data = *job->imageData;
+    for (size_t at = 0; at < data.size(); at += kMostIdatBytes) {
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), data.data() + at,
+                        std::min(kMostIdatBytes, data.size() - at));
+    }
     WriteTextChunk(png, "tEXt", kSoftwareKeyword, kTextHeader, job->texts->software);
     WriteTextChunk(png, "iTXt", kCommentKeyword, kInternationalTextHeader, job->texts->comment);
-    png_write_end(png, nullptr);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
 
@@ -118,12 +122,17 @@ bool PngRaster::Encode(const PngTexts& texts, const PngCompression& compression,
     if (!FitsChunk(texts.software, kTextHeader) || !FitsChunk(texts.comment, kInternationalTextHeader)) {
         return false;
     }
+    const PngImageRows image{rows.Data(), rows.Count(), rows.RowBytes(), PngFilterDistance(colorType, bitDepth)};
+    std::vector<unsigned char> imageData;
+    if (!DeflatePngImage(image, compression, imageData)) {
+        return false;
+    }
     PngWriteStructs structs;
     if (!structs.IsValid()) {
         return false;
     }
     PngOutput output{sink, closure};
-    const EncodeJob job{this, &texts, &compression, &output};
+    const EncodeJob job{this, &texts, &imageData, &output};
     return WriteImage(structs.png, structs.info, &job);
 }
 

@@ -13,13 +13,16 @@ namespace CairoEditor {
 
 class Surface;
 
-// How the encoder compresses. Unfiltered rows at zlib's level 6 suit
-// screenshots (flat areas, text, gradients): about half the time of libpng's
-// adaptive filtering, and a smaller file, on a 4K interface picture.
+// How the encoder compresses: zlib's level and strategy, and the row
+// filters allowed (libpng's PNG_FILTER_* flags). With several filters each
+// row gets the one that looks best, and a band of rows goes unfiltered
+// when that compresses better, as flat interface pictures and text often
+// do while gradients need the filters. `threads` 0 uses the machine's.
 struct PngCompression {
     int level = 6;
-    int filters = PNG_FILTER_NONE;
+    int filters = PNG_ALL_FILTERS;
     int strategy = 0;  // Z_DEFAULT_STRATEGY
+    int threads = 0;
 };
 
 // The texts written after the image data; an empty text writes no chunk.

@@ -1,0 +1,220 @@
+// The image data written on several threads: whatever the colour type,
+// the filters allowed and the number of threads, every reader gets back
+// exactly the rows it was given, and the file is no larger than libpng's
+// own adaptive filtering makes it.
+
+#include "editor/png_data.h"
+#include "editor/png_data_deflate.h"
+#include "editor/surface.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace CairoEditor {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool Append(void* closure, const unsigned char* data, size_t length) {
+    auto* out = static_cast<Bytes*>(closure);
+    out->insert(out->end(), data, data + length);
+    return true;
+}
+
+// A raster of the given kind with rows that have flat runs, steps and noise.
+PngRaster MakeRaster(uint32_t width, uint32_t height, uint8_t colorType, uint8_t bitDepth) {
+    PngRaster raster;
+    raster.width = width;
+    raster.height = height;
+    raster.colorType = colorType;
+    raster.bitDepth = bitDepth;
+    const size_t bits = PngFilterDistance(colorType, bitDepth) * 8;
+    const size_t channelsBits = colorType == PNG_COLOR_TYPE_PALETTE || colorType == PNG_COLOR_TYPE_GRAY
+                                    ? bitDepth
+                                    : bits;
+    const size_t rowBytes = (width * channelsBits + 7) / 8;
+    EXPECT_TRUE(raster.rows.Allocate(height, rowBytes));
+    uint32_t seed = width * 31 + height;
+    for (uint32_t y = 0; y < height; ++y) {
+        unsigned char* row = raster.rows.Data()[y];
+        for (size_t i = 0; i < rowBytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const bool flat = (y / 7 + i / 50) % 3 == 0;
+            row[i] = flat ? 0xF0 : static_cast<unsigned char>(i + y * 3 + ((seed >> 16) % 5 == 0 ? seed >> 24 : 0));
+        }
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < (1 << bitDepth); ++i) {
+            raster.palette.push_back(png_color{static_cast<png_byte>(i * 3), static_cast<png_byte>(255 - i), 7});
+        }
+    }
+    return raster;
+}
+
+// Rows compared by their pixels: the bits that pad a row of small pixels
+// to a whole byte are not part of the picture (readers leave them as the
+// row buffer had them).
+bool SamePixels(const PngRaster& raster, const unsigned char* a, const unsigned char* b) {
+    const size_t rowBytes = raster.rows.RowBytes();
+    const size_t bits = size_t{raster.width} * (raster.colorType == PNG_COLOR_TYPE_PALETTE ||
+                                                        raster.colorType == PNG_COLOR_TYPE_GRAY
+                                                    ? raster.bitDepth
+                                                    : PngFilterDistance(raster.colorType, raster.bitDepth) * 8);
+    const unsigned padding = static_cast<unsigned>(rowBytes * 8 - bits);
+    if (std::memcmp(a, b, rowBytes - 1) != 0) return false;
+    const unsigned mask = (0xFFu << padding) & 0xFFu;
+    return (a[rowBytes - 1] & mask) == (b[rowBytes - 1] & mask);
+}
+
+Bytes Encode(const PngRaster& raster, const PngCompression& compression) {
+    Bytes out;
+    EXPECT_TRUE(raster.Encode(PngTexts{"Pictrix", "notes"}, compression, &Append, &out));
+    return out;
+}
+
+TEST(PngDataDeflateTest, EveryKindOfPictureReadsBackRowForRow) {
+    struct Kind {
+        const char* name;
+        uint32_t width, height;
+        uint8_t colorType, bitDepth;
+    };
+    // Tall enough for several units of rows in most kinds.
+    const Kind kinds[] = {
+        {"RGB", 3000, 230, PNG_COLOR_TYPE_RGB, 8},
+        {"RGBA", 1100, 300, PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA 16-bit", 700, 160, PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"grey", 2500, 400, PNG_COLOR_TYPE_GRAY, 8},
+        {"grey and alpha", 900, 310, PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"palette of 16", 3001, 401, PNG_COLOR_TYPE_PALETTE, 4},
+        {"one row", 40, 1, PNG_COLOR_TYPE_RGB, 8},
+        {"one column", 1, 90, PNG_COLOR_TYPE_GRAY, 8},
+    };
+    struct Setting {
+        const char* name;
+        PngCompression compression;
+    };
+    const Setting settings[] = {
+        {"default", PngCompression{}},
+        {"unfiltered, one thread", {6, PNG_FILTER_NONE, 0, 1}},
+        {"Paeth only, three threads", {6, PNG_FILTER_PAETH, 0, 3}},
+        {"Sub and Up, level 9", {9, PNG_FILTER_SUB | PNG_FILTER_UP, 0, 0}},
+        {"all, level 1, run lengths", {1, PNG_ALL_FILTERS, Z_RLE, 2}},
+    };
+    for (const Kind& kind : kinds) {
+        const PngRaster raster = MakeRaster(kind.width, kind.height, kind.colorType, kind.bitDepth);
+        for (const Setting& setting : settings) {
+            const Bytes file = Encode(raster, setting.compression);
+            PngData<Bytes> back(file);
+            ASSERT_TRUE(back.IsValid()) << kind.name << ", " << setting.name;
+            ASSERT_EQ(back.GetRaster()->rows.RowBytes(), raster.rows.RowBytes()) << kind.name;
+            for (uint32_t y = 0; y < kind.height; ++y) {
+                ASSERT_TRUE(SamePixels(raster, back.GetRaster()->rows.Data()[y], raster.rows.Data()[y]))
+                    << kind.name << ", " << setting.name << ", row " << y;
+            }
+        }
+    }
+}
+
+TEST(PngDataDeflateTest, TheStreamIsOneZlibStreamWithItsChecksum) {
+    const PngRaster raster = MakeRaster(2000, 300, PNG_COLOR_TYPE_RGB, 8);
+    const PngImageRows rows{raster.rows.Data(), raster.rows.Count(), raster.rows.RowBytes(), 3};
+    Bytes stream;
+    ASSERT_TRUE(DeflatePngImage(rows, PngCompression{}, stream));
+    Bytes inflated((raster.rows.RowBytes() + 1) * 300 + 1);
+    uLongf length = inflated.size();
+    // uncompress checks the header and the Adler-32 at the end.
+    ASSERT_EQ(uncompress(inflated.data(), &length, stream.data(), stream.size()), Z_OK);
+    EXPECT_EQ(length, (raster.rows.RowBytes() + 1) * 300);
+    EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0);
+    for (size_t y = 0; y < 300; ++y) EXPECT_LE(inflated[y * (raster.rows.RowBytes() + 1)], 4) << "filter byte";
+
+    Bytes none;
+    EXPECT_FALSE(DeflatePngImage(PngImageRows{}, PngCompression{}, none));
+    EXPECT_TRUE(none.empty());
+}
+
+void FromLibpng(png_structp png, png_bytep data, size_t length) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// libpng's own defaults: adaptive filters, level 6.
+size_t LibpngDefaultSize(const PngRaster& raster) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!setjmp(png_jmpbuf(png))) {
+        png_set_write_fn(png, &out, FromLibpng, nullptr);
+        png_set_IHDR(png, info, raster.width, raster.height, raster.bitDepth, raster.colorType, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_write_image(png, raster.rows.Data());
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return out.size();
+}
+
+Surface Interface(int width, int height) {
+    Surface surface(width, height);
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.96);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.25, 0.3);
+    cairo_rectangle(cr, 0, 0, width, 40);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_set_font_size(cr, 14);
+    for (int line = 0; line < height / 20; ++line) {
+        cairo_move_to(cr, 20, 60 + line * 20);
+        cairo_show_text(cr, "The quick brown fox jumps over the lazy dog, 0123456789 times.");
+    }
+    cairo_destroy(cr);
+    return surface;
+}
+
+// A corner of a 4K screen of soft gradients: wallpaper, shaded panels.
+Surface Gradients(int width, int height) {
+    Surface surface(width, height);
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_pattern_t* linear = cairo_pattern_create_linear(0, 0, 3840, 2160);
+    cairo_pattern_add_color_stop_rgb(linear, 0, 0.08, 0.20, 0.45);
+    cairo_pattern_add_color_stop_rgb(linear, 1, 0.95, 0.80, 0.35);
+    cairo_set_source(cr, linear);
+    cairo_paint(cr);
+    cairo_pattern_destroy(linear);
+    for (int i = 0; i < 3; ++i) {
+        const double cx = 300 + i * 400;
+        const double cy = 200 + i * 150;
+        cairo_pattern_t* radial = cairo_pattern_create_radial(cx, cy, 20, cx, cy, 500 + i * 40);
+        cairo_pattern_add_color_stop_rgba(radial, 0, 1, 1, 1, 0.55);
+        cairo_pattern_add_color_stop_rgba(radial, 1, 0.2, 0.1 * i, 0.3, 0);
+        cairo_set_source(cr, radial);
+        cairo_paint(cr);
+        cairo_pattern_destroy(radial);
+    }
+    cairo_destroy(cr);
+    return surface;
+}
+
+TEST(PngDataDeflateTest, NoLargerThanLibpngsAdaptiveFiltering) {
+    const struct {
+        const char* name;
+        Surface surface;
+    } pictures[] = {{"interface", Interface(1200, 700)}, {"gradients", Gradients(1200, 700)}};
+    for (const auto& picture : pictures) {
+        PngData<Bytes> data(picture.surface);
+        ASSERT_TRUE(data.IsValid());
+        Bytes out;
+        ASSERT_TRUE(data.Write(out));
+        EXPECT_LE(out.size(), LibpngDefaultSize(*data.GetRaster())) << picture.name;
+    }
+}
+
+}  // namespace
+}  // namespace CairoEditor

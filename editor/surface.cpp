@@ -1,5 +1,7 @@
 #include "editor/surface.h"
 
+#include "editor/png_data_surface.h"
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -134,6 +136,10 @@ Status Surface::WritePng(std::vector<unsigned char>& out) const {
 
 Status Surface::ReadPng(const std::vector<unsigned char>& in) {
     Reset();
+    // The pictures the editor itself writes open the quick way.
+    if ((surface_ = ReadCommonPng(in.data(), in.size()))) {
+        return Status(CAIRO_STATUS_SUCCESS);
+    }
     PngReader reader{in};
     surface_ = cairo_image_surface_create_from_png_stream(ReadPngBytes, &reader);
     return Status(cairo_surface_status(surface_));

@@ -1,0 +1,133 @@
+// As elsewhere, the libpng calls that may long-jump run in functions that
+// hold no object with a destructor.
+#include "editor/png_data_surface.h"
+
+#include "editor/png_error.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstring>
+
+namespace CairoEditor {
+namespace {
+
+constexpr png_uint_32 kMaxSide = 32767;  // cairo's largest image side
+
+struct MemoryInput {
+    const unsigned char* data;
+    size_t size;
+    size_t offset;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
+    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (length > input->size - input->offset) png_error(png, "truncated");
+    std::memcpy(out, input->data + input->offset, length);
+    input->offset += length;
+}
+
+// cairo's rounding of a premultiplied channel.
+inline uint32_t MultiplyAlpha(uint32_t alpha, uint32_t color) {
+    const uint32_t t = alpha * color + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+// A row read as B, G, R, A bytes: premultiplied in place where it needs it.
+void PremultiplyRow(unsigned char* row, png_uint_32 width) {
+    auto* words = reinterpret_cast<uint32_t*>(row);
+    for (png_uint_32 x = 0; x < width; ++x) {
+        const uint32_t word = words[x];
+        const uint32_t alpha = word >> 24;
+        if (alpha == 0xff) continue;
+        if (alpha == 0) {
+            words[x] = 0;
+            continue;
+        }
+        const uint32_t red = MultiplyAlpha(alpha, (word >> 16) & 0xff);
+        const uint32_t green = MultiplyAlpha(alpha, (word >> 8) & 0xff);
+        const uint32_t blue = MultiplyAlpha(alpha, word & 0xff);
+        words[x] = alpha << 24 | red << 16 | green << 8 | blue;
+    }
+}
+
+class ReadStructs {
+public:
+    ReadStructs() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngLongJumpOnError, PngIgnoreWarning);
+        if (png) info = png_create_info_struct(png);
+    }
+    ReadStructs(const ReadStructs&) = delete;
+    ReadStructs& operator=(const ReadStructs&) = delete;
+    ~ReadStructs() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    bool IsValid() const { return png && info; }
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+};
+
+struct Header {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool alpha = false;
+};
+
+constexpr png_uint_32 kOtherKinds = PNG_INFO_tRNS | PNG_INFO_gAMA | PNG_INFO_sRGB | PNG_INFO_iCCP | PNG_INFO_cHRM;
+
+// Reads the header; false for anything but the pictures read here.
+bool ReadHeader(png_structp png, png_infop info, MemoryInput* input, Header* header) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_read_fn(png, input, ReadFromMemory);
+    png_read_info(png, info);
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &header->width, &header->height, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (depth != 8 || interlace != PNG_INTERLACE_NONE || png_get_valid(png, info, kOtherKinds)) return false;
+    if (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) return false;
+    if (header->width == 0 || header->height == 0 || header->width > kMaxSide || header->height > kMaxSide) return false;
+    header->alpha = colorType == PNG_COLOR_TYPE_RGB_ALPHA;
+    png_set_bgr(png);
+    if (!header->alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == size_t{header->width} * 4;
+}
+
+bool ReadRows(png_structp png, const Header* header, unsigned char* pixels, size_t stride) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    for (png_uint_32 y = 0; y < header->height; ++y) {
+        unsigned char* row = pixels + y * stride;
+        png_read_row(png, row, nullptr);
+        if (header->alpha) PremultiplyRow(row, header->width);
+    }
+    png_read_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
+cairo_surface_t* ReadCommonPng(const unsigned char* data, size_t size) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
+    ReadStructs structs;
+    if (!structs.IsValid()) return nullptr;
+    MemoryInput input{data, size, 0};
+    Header header;
+    if (!ReadHeader(structs.png, structs.info, &input, &header)) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(header.alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                          static_cast<int>(header.width),
+                                                          static_cast<int>(header.height));
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
+    if (!ReadRows(structs.png, &header, cairo_image_surface_get_data(surface), stride)) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace CairoEditor

@@ -1,19 +1,34 @@
-// From the start of an area capture to the first frame its selection
-// overlay presents, against one cold grab of the same screen, on the
-// headless desktop: a 3840 x 2160 virtual screen of two 1920 x 2160
-// monitors side by side (the left one at a negative x). The overlay
-// should show within twice the time of a grab, since the grab is the part
-// of its start-up it cannot avoid.
+// The selection overlay on the headless desktop, a 3840 x 2160 virtual
+// screen of two 1920 x 2160 monitors side by side (the left one at a
+// negative x):
+// - from the start of an area capture to its first presented overlay
+//   frame, against one cold grab of the same screen (target <= 1.5x);
+// - the first update of a drag against putting a full frame on a layered
+//   window (target <= 0.05x);
+// - a pointer move in window mode with 100 and 500 windows on the screen
+//   (targets <= 1 ms and <= 3 ms), both when the hovered window stays and
+//   when it changes.
+// The headless backend's own copy of presented pixels is not the
+// overlay's cost: the time spent in it is taken out of every figure. The
+// grab needs fresh memory inside the capture, so the baseline grabs into
+// fresh memory too.
 
+#include "bench/reporter.h"
+#include "capture/capture_messages.h"
 #include "capture/capture_screenshot.h"
 #include "capture/hud_dialog_base.h"
 #include "capture/picture.h"
 #include "capture/screen_grabber.h"
 #include "capture/welcome_action.h"
+#include "platform/backend/backend.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/win/clock.h"
+#include "platform/win/gdi.h"
 #include "platform/win/input.h"
+#include "platform/win/message.h"
 #include "platform/win/timer.h"
+#include "platform/win/window.h"
+#include "platform/win/window_layered.h"
 #include "platform/win/window_node.h"
 
 #include <benchmark/benchmark.h>
@@ -23,20 +38,59 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 using Clock = std::chrono::steady_clock;
 
-platform::HeadlessBackend* backend = nullptr;
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The overlay runs its modal loop on timers; a virtual clock jumps to each
-// deadline, so waiting for a timer costs no real time.
+// The headless desktop, timing its copies of presented pixels.
+class TimedBackend : public platform::HeadlessBackend {
+public:
+    void PresentNativeWindow(platform::NativeWindowId window, cairo_surface_t* backing, const RECT& damage) override {
+        const auto start = Clock::now();
+        HeadlessBackend::PresentNativeWindow(window, backing, damage);
+        presentSeconds += Since(start);
+        if (damage.right - damage.left == kWidth && damage.bottom - damage.top == kHeight) {
+            ++fullFrames;
+            lastFullFrame = Clock::now();
+        }
+    }
+    double presentSeconds = 0;
+    int fullFrames = 0;
+    Clock::time_point lastFullFrame;
+};
+
+TimedBackend* backend = nullptr;
+
 platform::ScopedVirtualClock& VirtualClock() {
     static platform::ScopedVirtualClock clock;
     return clock;
+}
+
+void AddWindows(int count) {
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<LONG>((seed >> 8) % range);
+    };
+    for (int i = 0; i < count; ++i) {
+        platform::ForeignWindowSpec spec;
+        const LONG width = 120 + next(900) / (1 + i % 3);
+        const LONG height = 90 + next(600) / (1 + i % 3);
+        const LONG x = -1920 + next(kWidth - 100);
+        const LONG y = next(kHeight - 100);
+        spec.rect = RECT{x, y, x + width, y + height};
+        spec.color = 0xFF000000u | (static_cast<std::uint32_t>(next(1u << 24)));
+        spec.title = L"window " + std::to_wstring(i);
+        backend->AddForeignWindow(spec);
+    }
 }
 
 void SetUpDesktop() {
@@ -45,100 +99,192 @@ void SetUpDesktop() {
     // The capture lock is per display; a display of its own keeps this
     // program clear of any other capture of the user.
     setenv("DISPLAY", ("pictrix-bench-" + std::to_string(getpid())).c_str(), 1);
-    backend = &platform::InstallHeadlessBackend();
+    auto owned = std::make_unique<TimedBackend>();
+    backend = owned.get();
+    platform::InstallBackend(std::move(owned));
     platform::MonitorDescription left, right;
     left.rect = left.work = RECT{-1920, 0, 0, kHeight};
     right.rect = right.work = RECT{0, 0, 1920, kHeight};
     right.primary = true;
     backend->SetMonitors({left, right});
-    const std::uint32_t colours[] = {0xFFC03020, 0xFF20A040, 0xFF3040C0, 0xFFE0E0E0};
-    for (int i = 0; i < 4; ++i) {
-        platform::ForeignWindowSpec spec;
-        spec.rect = RECT{-1700 + i * 900, 100 + i * 300, -700 + i * 900 + 600, 900 + i * 300};
-        spec.color = colours[i];
-        spec.title = L"window " + std::to_wstring(i);
-        backend->AddForeignWindow(spec);
-    }
+    AddWindows(4);
 }
-
-double grabSeconds = 0;
-double overlaySeconds = 0;
 
 void BM_ColdGrabOfTheScreen(benchmark::State& state) {
     SetUpDesktop();
-    double total = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
         Screenshot::Picture picture;
         Screenshot::ScreenGrabber grabber(picture);
         if (!grabber.GrabVirtualScreen()) state.SkipWithError("grab failed");
         benchmark::DoNotOptimize(picture.Surface());
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
     }
-    grabSeconds = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ColdGrabOfTheScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdGrabOfTheScreen)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The overlay of the capture under way, and when it first presented.
+// ---- Driving a capture from inside its own loop ----
+
 HWND overlay = nullptr;
-bool presented = false;
-Clock::time_point firstFrame;
-constexpr UINT_PTR kWatchTimer = 0x0B1;
+constexpr UINT_PTR kDriveTimer = 0x0B1;
+std::function<void(HWND)> drive;  // runs once, on the overlay's first timer tick
 
-// Checks on every turn of the overlay's loop whether it has presented a
-// frame; the first one ends the capture with Esc, as a user would.
-void Watch(HWND window, UINT, UINT_PTR, DWORD) {
-    if (presented) return;
-    const auto node = platform::FindWindowNode(overlay);
-    if (!node) return;
-    const auto state = backend->WindowState(node->native);
-    if (!state || state->presentCount == 0) return;
-    firstFrame = Clock::now();
-    presented = true;
-    KillTimer(window, kWatchTimer);
+void Tick(HWND window, UINT, UINT_PTR, DWORD) {
+    KillTimer(window, kDriveTimer);
+    if (drive) drive(window);
     backend->TapKey(VK_ESCAPE);
 }
 
 void Created(HWND window) {
     overlay = window;
-    SetTimer(window, kWatchTimer, 1, Watch);
+    SetTimer(window, kDriveTimer, 1, Tick);
+}
+
+void RunCapture(int mode, std::function<void(HWND)> work) {
+    drive = std::move(work);
+    Screenshot::HudWindow::SetCreatedObserver(Created);
+    auto result = Screenshot::CaptureScreenshot(mode, false);
+    benchmark::DoNotOptimize(result.get());
+    Screenshot::HudWindow::SetCreatedObserver(nullptr);
+    drive = nullptr;
+}
+
+LPARAM ClientPoint(POINT screen) {
+    ScreenToClient(overlay, &screen);
+    return MAKELPARAM(screen.x, screen.y);
+}
+
+// A pointer move as the overlay gets it, less the backend's copying.
+double Move(POINT to) {
+    backend->MovePointer(to);
+    const double presentBefore = backend->presentSeconds;
+    const auto start = Clock::now();
+    SendMessageW(overlay, WM_MOUSEMOVE, 0, ClientPoint(to));
+    return Since(start) - (backend->presentSeconds - presentBefore);
 }
 
 void BM_AreaCaptureToFirstOverlayFrame(benchmark::State& state) {
     SetUpDesktop();
-    Screenshot::HudWindow::SetCreatedObserver(Created);
-    double total = 0;
     for (auto _ : state) {
-        overlay = nullptr;
-        presented = false;
+        const int framesBefore = backend->fullFrames;
+        const double presentBefore = backend->presentSeconds;
+        double presentAtFirstFrame = 0;
         const auto start = Clock::now();
-        auto result = Screenshot::CaptureScreenshot(Screenshot::kActionArea, false);
-        benchmark::DoNotOptimize(result.get());
-        if (!presented) {
+        Clock::time_point first;
+        RunCapture(Screenshot::kActionArea, [&](HWND) {
+            first = backend->lastFullFrame;
+            presentAtFirstFrame = backend->presentSeconds - presentBefore;
+        });
+        if (backend->fullFrames == framesBefore) {
             state.SkipWithError("the overlay presented no frame");
             break;
         }
-        const double seconds = std::chrono::duration<double>(firstFrame - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
+        // Only the first frame's own copy is taken out: it ends the span.
+        state.SetIterationTime(std::chrono::duration<double>(first - start).count() - presentAtFirstFrame);
     }
-    Screenshot::HudWindow::SetCreatedObserver(nullptr);
-    if (state.iterations() > 0) overlaySeconds = total / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_AreaCaptureToFirstOverlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaCaptureToFirstOverlayFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstDragUpdate(benchmark::State& state) {
+    SetUpDesktop();
+    for (auto _ : state) {
+        double seconds = 0;
+        RunCapture(Screenshot::kActionArea, [&](HWND window) {
+            const POINT from{-600, 500};
+            backend->MovePointer(from);
+            SendMessageW(window, Screenshot::kLeftButtonDownMessage, 0, 0);
+            seconds = Move(POINT{-560, 530});
+        });
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_FirstDragUpdate)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Putting one full frame on a layered window of the screen's size.
+void BM_FullFramePut(benchmark::State& state) {
+    SetUpDesktop();
+    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP, -1920,
+                                  0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    const POINT position{-1920, 0};
+    const SIZE size{kWidth, kHeight};
+    const POINT origin{0, 0};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (auto _ : state) {
+        const double presentBefore = backend->presentSeconds;
+        const auto start = Clock::now();
+        UpdateLayeredWindow(window, nullptr, &position, &size, dc, &origin, 0, &blend, ULW_ALPHA);
+        state.SetIterationTime(Since(start) - (backend->presentSeconds - presentBefore));
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    DestroyWindow(window);
+}
+BENCHMARK(BM_FullFramePut)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Window mode ----
+
+// Points inside distinct windows' rectangles, to move between.
+std::vector<POINT> HoverPoints() {
+    std::vector<POINT> points;
+    for (int i = 0; i < 64; ++i) points.push_back(POINT{-1900 + (i * 613) % (kWidth - 40), 20 + (i * 331) % (kHeight - 40)});
+    return points;
+}
+
+void WindowModeMoves(benchmark::State& state, bool across) {
+    static int windows = 4;
+    SetUpDesktop();
+    if (windows < state.range(0)) {
+        AddWindows(static_cast<int>(state.range(0)) - windows);
+        windows = static_cast<int>(state.range(0));
+    }
+    const std::vector<POINT> points = HoverPoints();
+    RunCapture(Screenshot::kActionWindow, [&](HWND) {
+        std::size_t next = 0;
+        POINT at = points[0];
+        (void)Move(at);
+        for (auto _ : state) {
+            if (across) {
+                at = points[++next % points.size()];
+            } else {
+                at.x += (next++ % 2) ? 1 : -1;  // a small move: the same window stays hovered
+            }
+            state.SetIterationTime(Move(at));
+        }
+    });
+}
+
+void BM_WindowModeMoveOverOneWindow(benchmark::State& state) { WindowModeMoves(state, false); }
+void BM_WindowModeMoveAcrossWindows(benchmark::State& state) { WindowModeMoves(state, true); }
+BENCHMARK(BM_WindowModeMoveOverOneWindow)->Arg(100)->Arg(500)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowModeMoveAcrossWindows)->Arg(100)->Arg(500)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("capture start to first overlay frame / one cold grab",
+                        "BM_AreaCaptureToFirstOverlayFrame/iterations:10/manual_time", "BM_ColdGrabOfTheScreen/iterations:10", 1.5);
+    reporter.PrintRatio("first drag update / one full-frame put", "BM_FirstDragUpdate/iterations:10/manual_time",
+                        "BM_FullFramePut/iterations:10/manual_time", 0.05);
+    reporter.PrintAbsolute("window mode move across windows, 100 windows", "BM_WindowModeMoveAcrossWindows/100/iterations:100/manual_time",
+                           1e-3, 1.0, "ms");
+    reporter.PrintAbsolute("window mode move across windows, 500 windows", "BM_WindowModeMoveAcrossWindows/500/iterations:100/manual_time",
+                           1e-3, 3.0, "ms");
+    reporter.PrintAbsolute("window mode move over one window, 500 windows",
+                           "BM_WindowModeMoveOverOneWindow/500/iterations:200/manual_time", 1e-3, 3.0, "ms");
     benchmark::Shutdown();
-    if (grabSeconds > 0 && overlaySeconds > 0) {
-        std::printf("cold grab %.2f ms, capture start to first overlay frame %.2f ms, ratio %.2f (target <= 2)\n",
-                    grabSeconds * 1e3, overlaySeconds * 1e3, overlaySeconds / grabSeconds);
-    }
     return 0;
 }

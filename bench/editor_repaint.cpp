@@ -6,6 +6,7 @@
 //   over the same pixels at zlib's level 6 without row filters (target
 //   <= 0.5x), and its size against libpng's defaults (target <= 1x).
 
+#include "bench/quiet_host.h"
 #include "bench/reporter.h"
 #include "editor/callback_interface.h"
 #include "editor/option_keys.h"
@@ -30,31 +31,6 @@ using namespace CairoEditor;
 constexpr int kWidth = 3840;
 constexpr int kHeight = 2160;
 constexpr int kAnnotations = 200;
-
-// The host does nothing; it only has to exist.
-class QuietHost : public CallbackInterface {
-public:
-    void OnObjectSelected(const std::string&) override {}
-    void OnSelectionChanged(const std::string&, const std::string&) override {}
-    void OnOptionChanged(const std::string&) override {}
-    void RequestTool(const std::string&) override {}
-    void OnCropApplied(int, int, int, int) override {}
-    void GetCursor(int) override {}
-    void SetContentSize(int, int) override {}
-    void SetScrollOrigin(int, int) override {}
-    void GetClipboard(ByteVector&, ByteVector&, ByteVector&) override {}
-    bool CanPaste() override { return false; }
-    bool SetClipboard(const ByteVector&, const ByteVector&, const ByteVector&) override { return true; }
-    std::unique_ptr<TextObjectInterface> CreateTextObject() override { return nullptr; }
-    void OnAutoCropApplied() override {}
-    void OnEditorOptionChanged(const std::string&) override {}
-};
-
-class QuietTelemetry : public TelemetryCallback {
-public:
-    void OnObjectCreated(const std::shared_ptr<DrawObject>&) override {}
-    void OnAutoStrokeApplied() override {}
-};
 
 // Something like a screenshot: flat panels, gradients and fine lines.
 Surface MakePicture() {
@@ -121,8 +97,8 @@ struct Session {
         Mouse(MouseEventType::Move, grab);
     }
 
-    QuietHost host;
-    QuietTelemetry telemetry;
+    bench::QuietHost host;
+    bench::QuietTelemetry telemetry;
     VectorEditor editor;
     Surface screen;
     Point grab{1850, 1002};

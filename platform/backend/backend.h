@@ -233,6 +233,17 @@ public:
     virtual cairo_surface_t* GrabScreen(const RECT& rect) = 0;
     // Every top-level window on the screen in stacking order, top first.
     virtual std::vector<ScreenWindow> ScreenWindows() = 0;
+    // One window of that list; false when it is not on the screen. A
+    // backend that can look one window up cheaply overrides this, since
+    // every query about another program's window comes here.
+    virtual bool ScreenWindowOf(NativeWindowId window, ScreenWindow& out) {
+        for (ScreenWindow& each : ScreenWindows()) {
+            if (each.id != window) continue;
+            out = std::move(each);
+            return true;
+        }
+        return false;
+    }
     // Changes to another program's window, as a window manager allows them.
     virtual bool ShowForeignWindow(NativeWindowId window, int showCommand) = 0;
     virtual bool RestackForeignWindow(NativeWindowId window, NativeWindowId above, bool topmost) = 0;

@@ -88,19 +88,20 @@ std::vector<NodePtr> TopLevelStackingOrder() {
     return order;
 }
 
+// One window looked up, not the whole list: queries about other programs'
+// windows come one window at a time, often for every window in turn.
 NodePtr ProxyForForeign(NativeWindowId id) {
-    for (const ScreenWindow& window : CurrentBackend().ScreenWindows()) {
-        if (!window.own && window.id == id) return ProxyFor(window);
-    }
+    ScreenWindow window;
+    if (CurrentBackend().ScreenWindowOf(id, window) && !window.own) return ProxyFor(window);
     DropProxy(id);
     return nullptr;
 }
 
 bool QueryForeignWindow(const WindowNode& node, ScreenWindow& out) {
     if (!node.foreign) return false;
-    for (const ScreenWindow& window : CurrentBackend().ScreenWindows()) {
-        if (window.own || window.id != node.foreignId) continue;
-        out = window;
+    ScreenWindow window;
+    if (CurrentBackend().ScreenWindowOf(node.foreignId, window) && !window.own) {
+        out = std::move(window);
         return true;
     }
     DropProxy(node.foreignId);

@@ -20,7 +20,9 @@ using Rects = std::vector<ScreenRectangle>;
 // ---- The straightforward algorithm, step by step ----
 
 std::optional<ScreenRectangle> ReferenceJoin(const ScreenRectangle& q, const ScreenRectangle& r) {
-    if (q.GetWidth() == r.GetWidth() && q.GetX() == r.GetX()) {
+    // Pieces of one width are only tried vertically.
+    if (q.GetWidth() == r.GetWidth()) {
+        if (q.GetX() != r.GetX()) return std::nullopt;
         if (q.GetY() == r.Bottom()) return ScreenRectangle(r.GetX(), r.GetY(), q.GetWidth(), q.GetHeight() + r.GetHeight());
         if (q.Bottom() == r.GetY()) return ScreenRectangle(q.GetX(), q.GetY(), q.GetWidth(), q.GetHeight() + r.GetHeight());
         return std::nullopt;

@@ -578,39 +578,50 @@ cairo_surface_t* HeadlessBackend::GrabScreen(const RECT& rect) {
     return surface;
 }
 
+bool HeadlessBackend::DescribeScreenWindow(NativeWindowId id, ScreenWindow& w) const {
+    w = ScreenWindow{};
+    w.id = id;
+    if (auto f = foreign_.find(id); f != foreign_.end()) {
+        const auto& spec = f->second.spec;
+        w.own = false;
+        w.rect = spec.rect;
+        w.frameBounds = FrameOf(spec);
+        w.title = spec.title;
+        w.className = spec.className;
+        w.visible = spec.visible;
+        w.minimized = spec.minimized;
+        w.maximized = spec.maximized;
+        w.topmost = spec.topmost;
+        w.processId = spec.processId;
+        return true;
+    }
+    if (auto o = own_.find(id); o != own_.end()) {
+        const auto& state = o->second.state;
+        w.own = true;
+        w.rect = w.frameBounds = state.rect;
+        w.title = state.title;
+        w.className = state.spec.className;
+        w.visible = state.visible;
+        w.minimized = state.minimized;
+        w.maximized = state.maximized;
+        w.topmost = state.topmost;
+        return true;
+    }
+    return false;
+}
+
 std::vector<ScreenWindow> HeadlessBackend::ScreenWindows() {
     std::vector<ScreenWindow> windows;
     for (NativeWindowId id : stack_) {
         ScreenWindow w;
-        w.id = id;
-        if (auto f = foreign_.find(id); f != foreign_.end()) {
-            const auto& spec = f->second.spec;
-            w.own = false;
-            w.rect = spec.rect;
-            w.frameBounds = FrameOf(spec);
-            w.title = spec.title;
-            w.className = spec.className;
-            w.visible = spec.visible;
-            w.minimized = spec.minimized;
-            w.maximized = spec.maximized;
-            w.topmost = spec.topmost;
-            w.processId = spec.processId;
-        } else if (auto o = own_.find(id); o != own_.end()) {
-            const auto& state = o->second.state;
-            w.own = true;
-            w.rect = w.frameBounds = state.rect;
-            w.title = state.title;
-            w.className = state.spec.className;
-            w.visible = state.visible;
-            w.minimized = state.minimized;
-            w.maximized = state.maximized;
-            w.topmost = state.topmost;
-        } else {
-            continue;
-        }
-        windows.push_back(std::move(w));
+        if (DescribeScreenWindow(id, w)) windows.push_back(std::move(w));
     }
     return windows;
+}
+
+bool HeadlessBackend::ScreenWindowOf(NativeWindowId window, ScreenWindow& out) {
+    if (std::find(stack_.begin(), stack_.end(), window) == stack_.end()) return false;
+    return DescribeScreenWindow(window, out);
 }
 
 bool HeadlessBackend::ShowForeignWindow(NativeWindowId window, int showCommand) {

@@ -51,7 +51,7 @@ struct HeadlessWindowState {
     bool acceptsDrops = false;
 };
 
-class HeadlessBackend final : public Backend {
+class HeadlessBackend : public Backend {
 public:
     HeadlessBackend();
     ~HeadlessBackend() override;
@@ -150,6 +150,7 @@ public:
     std::vector<MonitorDescription> Monitors() override;
     cairo_surface_t* GrabScreen(const RECT& rect) override;
     std::vector<ScreenWindow> ScreenWindows() override;
+    bool ScreenWindowOf(NativeWindowId window, ScreenWindow& out) override;
     bool ShowForeignWindow(NativeWindowId window, int showCommand) override;
     bool RestackForeignWindow(NativeWindowId window, NativeWindowId above, bool topmost) override;
     bool ActivateForeignWindow(NativeWindowId window) override;
@@ -166,6 +167,7 @@ public:
     PrintService& Printing() override { return printing_; }
 
 private:
+    bool DescribeScreenWindow(NativeWindowId id, ScreenWindow& out) const;
     struct Own {
         HeadlessWindowState state;
         cairo_surface_t* presented = nullptr;

@@ -102,7 +102,7 @@ bool CaptureEditSave() {
     CairoEditor::Surface screen(kWidth, kHeight);
     editor.PaintToSurface(screen.GetCairoSurface(), 0, 0);
     std::vector<unsigned char> saved;
-    return editor.EncodePng(saved, "Pictrix 0.1", "Review notes, see the arrows") && !saved.empty();
+    return editor.EncodePng(saved, "Pictrix 0.1", "Review notes, see the arrows", nullptr) && !saved.empty();
 }
 
 // Runs the flow in a child; the peak in frames, or a negative value.

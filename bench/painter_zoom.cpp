@@ -3,6 +3,7 @@
 // comparison. The target is what a window shows: the zoomed picture, at most
 // 3840 x 2160 pixels. After the runs a summary prints every time as a ratio
 // to the painter at zoom 1.
+#include "bench/reporter.h"
 #include "editor/painter.h"
 #include "editor/surface.h"
 #include "editor/viewport.h"
@@ -107,49 +108,15 @@ BENCHMARK(BM_CairoFilter)
     ->Args({CAIRO_FILTER_GOOD, 20})
     ->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_.push_back({run.benchmark_name(), run.GetAdjustedRealTime()});
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintSummary() const {
-        double baseline = 0;
-        for (const Entry& entry : times_) {
-            if (entry.name == "BM_PainterDrawSurface/100") baseline = entry.time;
-        }
-        if (baseline <= 0) return;
-        std::printf("\n%-36s %10s %8s\n", "run", "ms", "ratio");
-        for (const Entry& entry : times_) {
-            std::printf("%-36s %10.2f %8.2f\n", entry.name.c_str(), entry.time, entry.time / baseline);
-        }
-        std::printf("ratios are against the painter at zoom 1 in this run; cairo filters: GOOD %d, BILINEAR %d, "
-                    "FAST %d; target: zoom 0.7 <= 4 x zoom 1\n",
-                    CAIRO_FILTER_GOOD, CAIRO_FILTER_BILINEAR, CAIRO_FILTER_FAST);
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        double time;
-    };
-    std::vector<Entry> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Picture();
-    RatioReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
+    reporter.PrintRatio("painter at zoom 0.7 / zoom 1", "BM_PainterDrawSurface/70", "BM_PainterDrawSurface/100", 4.0);
     benchmark::Shutdown();
     return 0;
 }

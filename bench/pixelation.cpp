@@ -2,6 +2,7 @@
 // 1000 x 1000 area of a 4K screenshot-like picture, against plain copies of
 // the same area: a cairo paint into a patch surface and a row-by-row memcpy.
 // After the runs a summary prints every time as a ratio to both copies.
+#include "bench/reporter.h"
 #include "editor/blur_layer.h"
 #include "editor/box_blur.h"
 #include "editor/painter.h"
@@ -170,55 +171,18 @@ void BM_BoxBlurAreaWithoutPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxBlurAreaWithoutPaint)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_.push_back({run.benchmark_name(), run.GetAdjustedRealTime()});
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintSummary() const {
-        const double paint = TimeOf("BM_CopyAreaCairoPaint");
-        const double memcpy = TimeOf("BM_CopyAreaMemcpy");
-        if (paint <= 0 || memcpy <= 0) return;
-        std::printf("\n%-36s %10s %14s %14s\n", "run", "ms", "x cairo copy", "x memcpy");
-        for (const Entry& entry : times_) {
-            std::printf("%-36s %10.3f %14.2f %14.2f\n", entry.name.c_str(), entry.time, entry.time / paint,
-                        entry.time / memcpy);
-        }
-        std::printf("area %d x %d of a %d x %d picture; target: pixelation <= 15 x a copy of its area\n", kArea,
-                    kArea, kWidth, kHeight);
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        double time;
-    };
-
-    double TimeOf(const std::string& name) const {
-        for (const Entry& entry : times_) {
-            if (entry.name == name) return entry.time;
-        }
-        return 0;
-    }
-
-    std::vector<Entry> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Picture();
-    RatioReporter reporter;
+    bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintSummary();
+    reporter.PrintRatio("hide patch (pixelation at cell 16) / a cairo copy of its area", "BM_PixelateArea/16",
+                        "BM_CopyAreaCairoPaint", 15.0);
+    reporter.PrintRatio("hide patch made from the picture (copy and pixelate) / a cairo copy of its area",
+                        "BM_HidePatchCopyAndPixelate", "BM_CopyAreaCairoPaint", 15.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -158,18 +158,42 @@ private:
 uint32_t UnitBegin(const Job& job, uint32_t unit) { return unit * job.unitRows; }
 uint32_t UnitEnd(const Job& job, uint32_t unit) { return std::min(job.image->count, (unit + 1) * job.unitRows); }
 
-const unsigned char* Prior(const PngImageRows& image, uint32_t row) { return row == 0 ? nullptr : image.rows[row - 1]; }
-
-// Rows [begin, end) filtered by their chosen types into `out` (replaced).
-void FilterRows(const Job& job, uint32_t begin, uint32_t end, std::vector<unsigned char>& out) {
-    const PngImageRows& image = *job.image;
-    const size_t stride = image.rowBytes + 1;
-    out.resize(static_cast<size_t>(end - begin) * stride);
-    for (uint32_t row = begin; row < end; ++row) {
-        FilterRow(static_cast<FilterType>(job.types[row]), image.rows[row], Prior(image, row), image.bytesPerPixel,
-                  image.rowBytes, out.data() + static_cast<size_t>(row - begin) * stride);
+// Walks rows [begin, end) with the row above each: stored rows as they
+// are, converted ones through two buffers taken in turn.
+class RowWalk {
+public:
+    RowWalk(const PngImageRows& image, uint32_t begin, std::vector<unsigned char> (&buffers)[2])
+        : image_(image), buffers_(buffers), row_(begin) {
+        if (image.convert) {
+            for (auto& buffer : buffers) buffer.resize(image.rowBytes);
+        }
+        prior_ = begin == 0 ? nullptr : Fetch(begin - 1, 1);
+        current_ = Fetch(begin, 0);
     }
-}
+    const unsigned char* Row() const { return current_; }
+    const unsigned char* Prior() const { return prior_; }
+    uint32_t Index() const { return row_; }
+    void Next() {
+        prior_ = current_;
+        slot_ ^= 1;
+        current_ = Fetch(++row_, slot_);
+    }
+
+private:
+    const unsigned char* Fetch(uint32_t row, int slot) {
+        if (row >= image_.count) return nullptr;
+        if (!image_.convert) return image_.rows[row];
+        image_.convert(image_.source, row, buffers_[slot].data());
+        return buffers_[slot].data();
+    }
+
+    const PngImageRows& image_;
+    std::vector<unsigned char> (&buffers_)[2];
+    uint32_t row_;
+    int slot_ = 0;
+    const unsigned char* prior_ = nullptr;
+    const unsigned char* current_ = nullptr;
+};
 
 void Checksum(Job& job, uint32_t unit, const std::vector<unsigned char>& filtered) {
     job.adlers[unit] = adler32(adler32(0, nullptr, 0), filtered.data(), static_cast<uInt>(filtered.size()));
@@ -189,7 +213,20 @@ struct Worker {
     std::vector<unsigned char> scratch;
     std::vector<unsigned char> trialOut;
     std::vector<unsigned char> scratchRows;
+    std::vector<unsigned char> rows[2];  // converted rows
 };
+
+// Rows [begin, end) filtered by their chosen types into `out` (replaced).
+void FilterRows(const Job& job, uint32_t begin, uint32_t end, Worker& worker, std::vector<unsigned char>& out) {
+    const PngImageRows& image = *job.image;
+    const size_t stride = image.rowBytes + 1;
+    out.resize(static_cast<size_t>(end - begin) * stride);
+    if (begin == end) return;
+    for (RowWalk walk(image, begin, worker.rows); walk.Index() < end; walk.Next()) {
+        FilterRow(static_cast<FilterType>(job.types[walk.Index()]), walk.Row(), walk.Prior(), image.bytesPerPixel,
+                  image.rowBytes, out.data() + static_cast<size_t>(walk.Index() - begin) * stride);
+    }
+}
 
 // Filtered rows, their residues mostly runs of small values, compress
 // about as well by runs alone as by deflate's search for repeats, and
@@ -201,9 +238,10 @@ constexpr double kFilteredWins = 0.72;
 void ChooseRowFilters(Job& job, uint32_t begin, uint32_t end, Worker& worker) {
     const PngImageRows& image = *job.image;
     worker.scratch.resize(image.rowBytes + 1);
-    for (uint32_t row = begin; row < end; ++row) {
-        job.types[row] = ChooseFilter(job.allowed, image.rows[row], Prior(image, row), image.bytesPerPixel,
-                                      image.rowBytes, worker.scratch);
+    if (begin == end) return;
+    for (RowWalk walk(image, begin, worker.rows); walk.Index() < end; walk.Next()) {
+        job.types[walk.Index()] = ChooseFilter(job.allowed, walk.Row(), walk.Prior(), image.bytesPerPixel,
+                                               image.rowBytes, worker.scratch);
     }
 }
 
@@ -220,7 +258,7 @@ std::vector<std::pair<uint32_t, uint32_t>> SampleSlices(uint32_t begin, uint32_t
 void FilterSample(const Job& job, const std::vector<std::pair<uint32_t, uint32_t>>& slices, Worker& worker) {
     worker.filtered.clear();
     for (const auto& [from, to] : slices) {
-        FilterRows(job, from, to, worker.scratchRows);
+        FilterRows(job, from, to, worker, worker.scratchRows);
         worker.filtered.insert(worker.filtered.end(), worker.scratchRows.begin(), worker.scratchRows.end());
     }
 }
@@ -261,7 +299,7 @@ bool ChooseUnitFilters(Job& job, uint32_t unit, Worker& worker) {
     if (!FilteredWins(job, begin, end, worker, filtered)) return false;
     if (!filtered) return true;  // the rows are left unfiltered
     ChooseRowFilters(job, begin, end, worker);
-    FilterRows(job, begin, end, worker.filtered);
+    FilterRows(job, begin, end, worker, worker.filtered);
     Checksum(job, unit, worker.filtered);
     // Runs need no dictionary: the piece fits wherever it ends up.
     job.compressed[unit] = 1;
@@ -277,10 +315,10 @@ bool CompressUnit(Job& job, uint32_t unit, Worker& worker) {
     const uint32_t end = UnitEnd(job, unit);
     const size_t stride = image.rowBytes + 1;
     const uint32_t dictionaryRows = static_cast<uint32_t>(std::min<size_t>(begin, (kWindow + stride - 1) / stride));
-    FilterRows(job, begin - dictionaryRows, begin, worker.dictionary);
+    FilterRows(job, begin - dictionaryRows, begin, worker, worker.dictionary);
     const size_t dictionaryLength = std::min(kWindow, worker.dictionary.size());
     const unsigned char* dictionary = worker.dictionary.data() + (worker.dictionary.size() - dictionaryLength);
-    FilterRows(job, begin, end, worker.filtered);
+    FilterRows(job, begin, end, worker, worker.filtered);
     Checksum(job, unit, worker.filtered);
     return worker.deflater.Compress(dictionary, dictionaryLength, worker.filtered.data(), worker.filtered.size(),
                                     unit + 1 == job.units, job.pieces[unit]);
@@ -394,7 +432,7 @@ size_t PngFilterDistance(uint8_t colorType, uint8_t bitDepth) {
 
 bool DeflatePngImage(const PngImageRows& image, const PngCompression& compression, std::vector<unsigned char>& out) {
     out.clear();
-    if (!image.rows || image.count == 0 || image.rowBytes == 0 || image.bytesPerPixel == 0) return false;
+    if ((!image.rows && !image.convert) || image.count == 0 || image.rowBytes == 0 || image.bytesPerPixel == 0) return false;
     // One unit's bytes go to zlib in one call, whose lengths are 32-bit.
     if (image.rowBytes + 1 > 0x7fffffffu / 2) return false;
     try {

@@ -20,11 +20,16 @@
 
 namespace CairoEditor {
 
+// The rows to compress: stored rows, or, when `rows` is null, rows that
+// `convert` writes from `source` on demand (so no copy of all of them is
+// ever made).
 struct PngImageRows {
     unsigned char* const* rows = nullptr;
     uint32_t count = 0;
     size_t rowBytes = 0;
     size_t bytesPerPixel = 1;  // filters compare bytes this far apart (at least 1)
+    void (*convert)(const void* source, uint32_t row, unsigned char* out) = nullptr;
+    const void* source = nullptr;
 };
 
 // Bytes per complete pixel of a colour type and bit depth, at least 1.

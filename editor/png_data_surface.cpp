@@ -2,13 +2,16 @@
 // hold no object with a destructor.
 #include "editor/png_data_surface.h"
 
+#include "editor/png_data_deflate.h"
 #include "editor/png_error.h"
+#include "editor/png_surface_rows.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace CairoEditor {
 namespace {
@@ -105,7 +108,76 @@ bool ReadRows(png_structp png, const Header* header, unsigned char* pixels, size
     return true;
 }
 
+struct SurfacePixels {
+    const unsigned char* data;
+    size_t stride;
+    uint32_t width;
+};
+
+void ConvertOpaque(const void* source, uint32_t row, unsigned char* out) {
+    const auto* pixels = static_cast<const SurfacePixels*>(source);
+    ConvertOpaqueRow(pixels->data + row * pixels->stride, pixels->width, out);
+}
+
+void ConvertAlpha(const void* source, uint32_t row, unsigned char* out) {
+    const auto* pixels = static_cast<const SurfacePixels*>(source);
+    ConvertAlphaRow(pixels->data + row * pixels->stride, pixels->width, out);
+}
+
+bool AppendBytes(void* closure, const unsigned char* data, size_t length) noexcept {
+    try {
+        auto& out = *static_cast<std::vector<unsigned char>*>(closure);
+        out.insert(out.end(), data, data + length);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteImageSurface(cairo_surface_t* surface, const PngTexts& texts, const PngCompression& compression,
+                       std::vector<unsigned char>& out) {
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const SurfacePixels pixels{cairo_image_surface_get_data(surface),
+                               static_cast<size_t>(cairo_image_surface_get_stride(surface)),
+                               static_cast<uint32_t>(width)};
+    if (!pixels.data || width <= 0 || height <= 0) return false;
+    PngRaster header;  // the header alone: its rows stay empty
+    header.width = pixels.width;
+    header.height = static_cast<uint32_t>(height);
+    const bool opaque =
+        format == CAIRO_FORMAT_RGB24 || IsOpaqueSurfaceData(pixels.data, pixels.stride, header.width, header.height);
+    header.colorType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
+    header.bitDepth = 8;
+    PngImageRows image;
+    image.count = header.height;
+    image.rowBytes = size_t{header.width} * (opaque ? 3 : 4);
+    image.bytesPerPixel = opaque ? 3 : 4;
+    image.convert = opaque ? &ConvertOpaque : &ConvertAlpha;
+    image.source = &pixels;
+    if (!PngRaster::WithinLimits(header.width, header.height, image.rowBytes)) return false;
+    return header.EncodeRows(image, texts, compression, &AppendBytes, &out);
+}
+
 }  // namespace
+
+bool WriteSurfacePng(cairo_surface_t* surface, const PngTexts& texts, const PngCompression& compression,
+                     std::vector<unsigned char>& out) {
+    out.clear();
+    if (!surface || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        return false;
+    }
+    try {
+        if (WriteImageSurface(surface, texts, compression, out)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    std::vector<unsigned char>().swap(out);
+    return false;
+}
 
 cairo_surface_t* ReadCommonPng(const unsigned char* data, size_t size) {
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;

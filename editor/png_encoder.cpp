@@ -116,13 +116,25 @@ bool FitsChunk(std::string_view text, size_t headerSize) {
 }  // namespace
 
 bool PngRaster::Encode(const PngTexts& texts, const PngCompression& compression, PngSink sink, void* closure) const {
-    if (width == 0 || height == 0 || rows.Count() != height || sink == nullptr) {
+    if (rows.Count() != height) {
+        return false;
+    }
+    PngImageRows image;
+    image.rows = rows.Data();
+    image.count = rows.Count();
+    image.rowBytes = rows.RowBytes();
+    image.bytesPerPixel = PngFilterDistance(colorType, bitDepth);
+    return EncodeRows(image, texts, compression, sink, closure);
+}
+
+bool PngRaster::EncodeRows(const PngImageRows& image, const PngTexts& texts, const PngCompression& compression,
+                           PngSink sink, void* closure) const {
+    if (width == 0 || height == 0 || image.count != height || sink == nullptr) {
         return false;
     }
     if (!FitsChunk(texts.software, kTextHeader) || !FitsChunk(texts.comment, kInternationalTextHeader)) {
         return false;
     }
-    const PngImageRows image{rows.Data(), rows.Count(), rows.RowBytes(), PngFilterDistance(colorType, bitDepth)};
     std::vector<unsigned char> imageData;
     if (!DeflatePngImage(image, compression, imageData)) {
         return false;

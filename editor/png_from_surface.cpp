@@ -1,6 +1,7 @@
 // PngRaster::FromSurface: the pixel conversion of cairo's PNG writer, so that
 // the editor can encode its picture without writing and decoding a PNG first.
 #include "editor/png_raster.h"
+#include "editor/png_surface_rows.h"
 #include "editor/surface.h"
 
 #include <cstring>
@@ -16,7 +17,9 @@ uint32_t PixelAt(const unsigned char* row, uint32_t x) {
     return pixel;
 }
 
-bool IsOpaque(const unsigned char* data, size_t stride, uint32_t width, uint32_t height) {
+}  // namespace
+
+bool IsOpaqueSurfaceData(const unsigned char* data, size_t stride, uint32_t width, uint32_t height) {
     for (uint32_t y = 0; y < height; ++y) {
         const unsigned char* row = data + y * stride;
         for (uint32_t x = 0; x < width; ++x) {
@@ -37,10 +40,14 @@ void ConvertOpaqueRow(const unsigned char* source, uint32_t width, unsigned char
     }
 }
 
+namespace {
+
 // Divides the premultiplied colour by alpha with cairo's rounding.
 unsigned char Unpremultiply(uint32_t channel, uint32_t alpha) {
     return static_cast<unsigned char>((channel * 255 + alpha / 2) / alpha);
 }
+
+}  // namespace
 
 void ConvertAlphaRow(const unsigned char* source, uint32_t width, unsigned char* out) {
     for (uint32_t x = 0; x < width; ++x, out += 4) {
@@ -58,6 +65,8 @@ void ConvertAlphaRow(const unsigned char* source, uint32_t width, unsigned char*
     }
 }
 
+namespace {
+
 std::optional<PngRaster> ConvertSurface(cairo_surface_t* surface) {
     const cairo_format_t format = cairo_image_surface_get_format(surface);
     if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
@@ -73,7 +82,7 @@ std::optional<PngRaster> ConvertSurface(cairo_surface_t* surface) {
     PngRaster raster;
     raster.width = static_cast<uint32_t>(width);
     raster.height = static_cast<uint32_t>(height);
-    const bool opaque = format == CAIRO_FORMAT_RGB24 || IsOpaque(data, stride, raster.width, raster.height);
+    const bool opaque = format == CAIRO_FORMAT_RGB24 || IsOpaqueSurfaceData(data, stride, raster.width, raster.height);
     raster.colorType = opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
     raster.bitDepth = 8;
     const size_t rowBytes = size_t{raster.width} * (opaque ? 3 : 4);

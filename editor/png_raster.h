@@ -12,6 +12,7 @@
 namespace CairoEditor {
 
 class Surface;
+struct PngImageRows;
 
 // How the encoder compresses: zlib's level and strategy, and the row
 // filters allowed (libpng's PNG_FILTER_* flags). With several filters each
@@ -60,6 +61,10 @@ public:
     // then hold a partial file.
     [[nodiscard]] bool Encode(const PngTexts& texts, const PngCompression& compression, PngSink sink,
                               void* closure) const;
+    // The same with this raster's header and the given rows instead of its
+    // own (which may then be empty).
+    [[nodiscard]] bool EncodeRows(const PngImageRows& image, const PngTexts& texts, const PngCompression& compression,
+                                  PngSink sink, void* closure) const;
 
     uint32_t width = 0;
     uint32_t height = 0;

@@ -1,5 +1,6 @@
 #include "editor/draw_object_image.h"
 #include "editor/png_data.h"
+#include "editor/png_data_surface.h"
 #include "editor/scene_text_visitors.h"
 #include "editor/vector_editor.h"
 
@@ -217,16 +218,15 @@ bool VectorEditor::EncodePng(std::vector<unsigned char>& out, const std::string&
     }
     DrawPicture(picture);
     cairo_surface_flush(picture.GetCairoSurface());
-    // Straight from the pixels: no PNG round trip through cairo's writer.
-    PngData<std::vector<unsigned char>> png(picture);
-    if (!png.IsValid()) {
+    // Straight from the pixels: no PNG round trip through cairo's writer,
+    // and no copy of all rows.
+    if (!PngRaster::WithinLimits(static_cast<uint32_t>(picture.GetWidth()), static_cast<uint32_t>(picture.GetHeight()),
+                                 static_cast<size_t>(picture.GetWidth()) * 3)) {
         if (tooLarge) *tooLarge = true;
         return false;
     }
-    png.software = software;
-    png.comment = comment;
     std::vector<unsigned char> bytes;
-    if (!png.Write(bytes)) return false;
+    if (!WriteSurfacePng(picture.GetCairoSurface(), PngTexts{software, comment}, PngCompression{}, bytes)) return false;
     out.swap(bytes);
     modified = false;
     return true;

@@ -2,6 +2,7 @@
 // cairo's reader for the rest must give the same surface as cairo's reader
 // for every kind of file, and the same failure for broken ones.
 
+#include "editor/png_data.h"
 #include "editor/png_data_surface.h"
 #include "editor/surface.h"
 
@@ -167,6 +168,48 @@ TEST(PngDataSurfaceTest, BrokenFilesFailAsTheyDidAndNeverCrash) {
         EXPECT_FALSE(surface.ReadPng(bytes).IsSuccess()) << name;
         EXPECT_EQ(ReadCommonPng(bytes.data(), bytes.size()), nullptr) << name;
     }
+}
+
+Surface Painted(cairo_format_t format, int width, int height, double alpha) {
+    Surface surface = Surface::Adopt(cairo_image_surface_create(format, width, height));
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, width, height);
+    cairo_pattern_add_color_stop_rgba(gradient, 0, 1, 0.2, 0, 1);
+    cairo_pattern_add_color_stop_rgba(gradient, 1, 0, 0.3, 1, alpha);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(cr);
+    return surface;
+}
+
+TEST(PngDataSurfaceTest, WritingASurfaceGivesTheFileItsRowsWouldGive) {
+    const struct {
+        const char* name;
+        Surface surface;
+    } cases[] = {
+        {"translucent", Painted(CAIRO_FORMAT_ARGB32, 1500, 400, 0.3)},
+        {"opaque ARGB32", Painted(CAIRO_FORMAT_ARGB32, 900, 700, 1)},
+        {"RGB24", Painted(CAIRO_FORMAT_RGB24, 2100, 333, 1)},
+    };
+    for (const auto& c : cases) {
+        PngData<Bytes> rows(c.surface);
+        rows.software = "Pictrix";
+        rows.comment = "notes";
+        Bytes expected;
+        ASSERT_TRUE(rows.Write(expected)) << c.name;
+        Bytes written(3, 0xee);
+        ASSERT_TRUE(WriteSurfacePng(c.surface.GetCairoSurface(), PngTexts{"Pictrix", "notes"}, PngCompression{},
+                                    written))
+            << c.name;
+        EXPECT_EQ(written, expected) << c.name;
+    }
+    cairo_surface_t* notAnImage = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    Bytes out(3, 0xee);
+    EXPECT_FALSE(WriteSurfacePng(notAnImage, PngTexts{}, PngCompression{}, out));
+    EXPECT_TRUE(out.empty());
+    cairo_surface_destroy(notAnImage);
+    EXPECT_FALSE(WriteSurfacePng(nullptr, PngTexts{}, PngCompression{}, out));
 }
 
 }  // namespace

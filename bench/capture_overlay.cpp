@@ -7,7 +7,8 @@
 //   window (target <= 0.05x);
 // - a pointer move in window mode with 100 and 500 windows on the screen
 //   (targets <= 1 ms and <= 3 ms), both when the hovered window stays and
-//   when it changes.
+//   when it changes (the layer's copy of the changed pixels into the
+//   window is still counted there).
 // The headless backend's own copy of presented pixels is not the
 // overlay's cost: the time spent in it is taken out of every figure. The
 // grab needs fresh memory inside the capture, so the baseline grabs into
@@ -201,8 +202,17 @@ BENCHMARK(BM_FirstDragUpdate)->Iterations(10)->UseManualTime()->Unit(benchmark::
 // Putting one full frame on a layered window of the screen's size.
 void BM_FullFramePut(benchmark::State& state) {
     SetUpDesktop();
-    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP, -1920,
-                                  0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"PictrixBenchLayered";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TOPMOST, L"PictrixBenchLayered", L"",
+                                  WS_POPUP, -1920, 0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+    if (!window) {
+        state.SkipWithError("no layered window");
+        return;
+    }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = kWidth;

@@ -9,7 +9,11 @@ namespace {
 using testing_support::Bytes;
 using testing_support::PixelAt;
 
-void Put16(Bytes& b, std::uint16_t v) { b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)}); }
+// Byte by byte: GCC 12 misreads a small initializer-list insert at -O2 (stringop-overflow).
+void Put16(Bytes& b, std::uint16_t v) {
+    b.push_back(std::uint8_t(v));
+    b.push_back(std::uint8_t(v >> 8));
+}
 void Put32(Bytes& b, std::uint32_t v) {
     Put16(b, std::uint16_t(v));
     Put16(b, std::uint16_t(v >> 16));

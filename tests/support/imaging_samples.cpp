@@ -55,7 +55,12 @@ bool NearPixel(std::uint32_t a, std::uint32_t b, int tolerance) {
 Bytes InsertApp1(const Bytes& jpeg, const Bytes& payload) {
     Bytes out(jpeg.begin(), jpeg.begin() + 2);
     const std::size_t length = payload.size() + 2;
-    out.insert(out.end(), {0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)});
+    // Byte by byte: GCC 12 misreads small initializer-list inserts at -O2
+    // (stringop-overread and -overflow).
+    for (const std::uint8_t byte : {std::uint8_t{0xFF}, std::uint8_t{0xE1}, static_cast<std::uint8_t>(length >> 8),
+                                    static_cast<std::uint8_t>(length)}) {
+        out.push_back(byte);
+    }
     out.insert(out.end(), payload.begin(), payload.end());
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
     return out;
@@ -64,8 +69,8 @@ Bytes InsertApp1(const Bytes& jpeg, const Bytes& payload) {
 Bytes MakeExifOrientation(std::uint16_t value, bool bigEndian, std::uint16_t type) {
     Bytes out = {'E', 'x', 'i', 'f', 0, 0};
     auto put16 = [&](std::uint16_t v) {
-        if (bigEndian) out.insert(out.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
-        else out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+        out.push_back(static_cast<std::uint8_t>(bigEndian ? v >> 8 : v));
+        out.push_back(static_cast<std::uint8_t>(bigEndian ? v : v >> 8));
     };
     auto put32 = [&](std::uint32_t v) {
         if (bigEndian) {
@@ -76,7 +81,8 @@ Bytes MakeExifOrientation(std::uint16_t value, bool bigEndian, std::uint16_t typ
             put16(static_cast<std::uint16_t>(v >> 16));
         }
     };
-    out.insert(out.end(), bigEndian ? std::initializer_list<std::uint8_t>{'M', 'M'} : std::initializer_list<std::uint8_t>{'I', 'I'});
+    out.push_back(bigEndian ? 'M' : 'I');
+    out.push_back(bigEndian ? 'M' : 'I');
     put16(42);
     put32(8);   // IFD0 right after the header
     put16(1);   // one entry

@@ -78,6 +78,11 @@ bool AddModuleExport(std::wstring_view name, const char* function, FARPROC addre
     Module* module = FindLibrary(name);
     if (!module || !function || !address) return false;
     std::lock_guard lock(TheModules().mutex);
+    for (Export& entry : module->exports) {
+        if (entry.name != function) continue;
+        entry.function = address;
+        return true;
+    }
     module->exports.push_back({function, address});
     return true;
 }

@@ -22,7 +22,8 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 namespace platform {
 HMODULE ProgramModule();
 // Adds a function that a built-in library exports ("user32" or
-// "user32.dll"); false for a library that isn't built in. Parts of the
-// layer call it once at start-up for what they offer by name.
+// "user32.dll"), or replaces the one of that name; false for a library
+// that isn't built in. Parts of the layer call it once at start-up for
+// what they offer by name.
 bool AddModuleExport(std::wstring_view module, const char* name, FARPROC function);
 }

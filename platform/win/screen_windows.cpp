@@ -76,12 +76,13 @@ std::vector<NodePtr> TopLevelStackingOrder() {
         seen.push_back(window.id);
     }
     // Proxies of windows that left the screen become stale handles.
+    std::sort(seen.begin(), seen.end());
     std::vector<NativeWindowId> stale;
     {
         auto& table = Proxies();
         std::lock_guard lock(table.mutex);
         for (const auto& [id, node] : table.proxies) {
-            if (std::find(seen.begin(), seen.end(), id) == seen.end()) stale.push_back(id);
+            if (!std::binary_search(seen.begin(), seen.end(), id)) stale.push_back(id);
         }
     }
     for (NativeWindowId id : stale) DropProxy(id);

@@ -89,6 +89,7 @@ TEST(ModuleTest, BuiltInLibrariesExportWhatTheLayerProvides) {
 }
 
 int AnswerFortyTwo() { return 42; }
+int AnswerSeven() { return 7; }
 
 TEST(ModuleTest, OtherPartsOfTheLayerAddExports) {
     ASSERT_TRUE(platform::AddModuleExport(L"user32.dll", "PictrixTestProc", reinterpret_cast<FARPROC>(&AnswerFortyTwo)));
@@ -98,6 +99,11 @@ TEST(ModuleTest, OtherPartsOfTheLayerAddExports) {
     EXPECT_EQ(proc(), 42);
     EXPECT_EQ(LoadLibraryW(L"ddraw.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+    // A later export of the same name takes the earlier one's place.
+    ASSERT_TRUE(platform::AddModuleExport(L"user32", "PictrixTestProc", reinterpret_cast<FARPROC>(&AnswerSeven)));
+    proc = reinterpret_cast<int (*)()>(GetProcAddress(LoadLibraryW(L"USER32"), "PictrixTestProc"));
+    ASSERT_NE(proc, nullptr);
+    EXPECT_EQ(proc(), 7);
 }
 
 TEST(TempPathTest, PrivateFolderPerUser) {

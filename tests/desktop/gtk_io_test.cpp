@@ -72,6 +72,8 @@ public:
 #if defined(__SANITIZE_ADDRESS__)
     IgnoringGtkLeaks() { __lsan_disable(); }
     ~IgnoringGtkLeaks() { __lsan_enable(); }
+#else
+    ~IgnoringGtkLeaks() {}  // a scope holder still, so it counts as used
 #endif
 };
 

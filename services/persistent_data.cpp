@@ -7,6 +7,8 @@
 #include "platform/win/text.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 
 namespace {
@@ -100,6 +102,49 @@ bool IsAllowedFont(const std::string& name) {
     return false;
 }
 
+// What a save finds where it is going to write.
+enum class ExistingFile { Replaceable, Damaged, Newer, NotAFile };
+
+ExistingFile ClassifyExistingFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return ExistingFile::Replaceable;
+    if (!std::filesystem::is_regular_file(status)) return ExistingFile::NotAFile;
+    const StoredFile file = ReadStoredFile(path, kMaxSettingsFileBytes);
+    if (file.status == StoredFileStatus::Missing) return ExistingFile::Replaceable;
+    if (file.status != StoredFileStatus::Read) return ExistingFile::Damaged;
+    // An empty file holds nothing worth keeping.
+    if (file.content.empty()) return ExistingFile::Replaceable;
+    PersistentData scratch;
+    std::string reason;
+    if (ReadSettingsArchive(file.content, scratch, reason)) return ExistingFile::Replaceable;
+    return IsNewerSettingsArchive(file.content) ? ExistingFile::Newer : ExistingFile::Damaged;
+}
+
+// A file this program could not read is never silently replaced: one from
+// a newer version is left alone, the bytes of a damaged one are kept beside
+// the new file. kept names the copy made, if any.
+bool MakeWayForSave(const std::filesystem::path& path, std::filesystem::path& kept) {
+    switch (ClassifyExistingFile(path)) {
+    case ExistingFile::Replaceable:
+        return true;
+    case ExistingFile::Newer:
+        Log("Error: the settings file was written by a newer version of the program; this run's settings "
+            "were not saved, so that it stays as it is");
+        return false;
+    case ExistingFile::NotAFile:
+        Log("Error: the settings file is not a regular file; this run's settings were not saved");
+        return false;
+    case ExistingFile::Damaged:
+        break;
+    }
+    if (!KeepDamagedFile(path, kept)) {
+        Log("Error: the damaged settings file could not be kept aside; this run's settings were not saved");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PersistentData::PersistentData()
@@ -142,7 +187,13 @@ bool PersistentData::LoadFromFile(const std::filesystem::path& path) {
         PersistentData loaded = *this;
         std::string error;
         if (!ReadSettingsArchive(file.content, loaded, error)) {
-            Log("Error: settings file is damaged (" + error + "); using the defaults");
+            if (IsNewerSettingsArchive(file.content)) {
+                Log("Error: settings file is from a newer version (" + error + "); using the defaults, and "
+                    "this run's settings will not be saved over it");
+                return false;
+            }
+            Log("Error: settings file is damaged (" + error + "); using the defaults, and it will be kept "
+                "beside the next saved one");
             return false;
         }
         KeepValidFields(loaded, *this);
@@ -154,8 +205,21 @@ bool PersistentData::LoadFromFile(const std::filesystem::path& path) {
 }
 
 bool PersistentData::Save(const std::filesystem::path& path) const {
-    const std::optional<std::string> archive = WriteSettingsArchive(*this);
-    return archive && ReplaceStoredFile(path, *archive);
+    try {
+        const std::optional<std::string> archive = WriteSettingsArchive(*this);
+        std::filesystem::path kept;
+        if (!archive || !MakeWayForSave(path, kept)) return false;
+        if (!ReplaceStoredFile(path, *archive)) {
+            // The damaged file is still in its place; one copy of it is enough.
+            std::error_code error;
+            if (!kept.empty()) std::filesystem::remove(kept, error);
+            return false;
+        }
+        if (!kept.empty()) Log("The damaged settings file was kept as '" + kept.filename().string() + "'");
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 bool operator==(const PersistentData& a, const PersistentData& b) {

@@ -5,6 +5,20 @@
 #include <fstream>
 #include <system_error>
 
+namespace {
+
+// Enough for any number of damaged files a user would keep; the bound keeps a full folder from looping.
+constexpr unsigned kMaxKeptNumber = 1000;
+
+std::filesystem::path KeptName(const std::filesystem::path& path, unsigned number) {
+    std::filesystem::path name = path;
+    name += ".damaged";
+    if (number > 1) name += " (" + std::to_string(number) + ")";
+    return name;
+}
+
+}  // namespace
+
 
 StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t maxBytes) {
     StoredFile file;
@@ -39,6 +53,24 @@ bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view conte
         if (!std::filesystem::is_directory(path.parent_path(), error)) return false;
         // The stores are the user's own: readable by nobody else.
         return platform::WriteFileAtomically(path, content, 0600).ok;
+    } catch (...) {
+    }
+    return false;
+}
+
+bool KeepDamagedFile(const std::filesystem::path& path, std::filesystem::path& kept) {
+    try {
+        for (unsigned number = 1; number <= kMaxKeptNumber; ++number) {
+            const std::filesystem::path target = KeptName(path, number);
+            std::error_code error;
+            if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) continue;
+            std::filesystem::create_hard_link(path, target, error);
+            // Copying never replaces either: the name was free a moment ago, and a clash fails it.
+            if (error) std::filesystem::copy_file(path, target, std::filesystem::copy_options::none, error);
+            if (error) return false;
+            kept = target;
+            return true;
+        }
     } catch (...) {
     }
     return false;

@@ -24,3 +24,10 @@ StoredFile ReadStoredFile(const std::filesystem::path& path, std::size_t maxByte
 // folder is missing or the new content can't be written completely.
 // Never throws.
 [[nodiscard]] bool ReplaceStoredFile(const std::filesystem::path& path, std::string_view content);
+
+// Keeps the bytes of a file that could not be read under "<name>.damaged"
+// or the first free "<name>.damaged (N)" (a second link to the file, or a
+// copy where links can't be made), never replacing anything, so that they
+// stay for the user when a new file takes the name. False when no such
+// name could be made. Never throws.
+[[nodiscard]] bool KeepDamagedFile(const std::filesystem::path& path, std::filesystem::path& kept);

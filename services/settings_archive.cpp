@@ -201,7 +201,28 @@ bool CheckElementNames(std::string_view body, std::string& error) {
     return true;
 }
 
+// The start tag named by `tag` (its attributes, without the '>'), at or after `from`.
+std::optional<std::string_view> StartTagAttributes(std::string_view content, std::string_view tag, std::size_t from) {
+    const std::size_t at = content.find(tag, from);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t end = content.find('>', at);
+    if (end == std::string_view::npos) return std::nullopt;
+    return content.substr(at + tag.size(), end - at - tag.size());
+}
+
 }  // namespace
+
+bool IsNewerSettingsArchive(std::string_view content) {
+    const std::optional<std::string_view> root = StartTagAttributes(content, kRootStart, 0);
+    if (!root || root->find(kSignature) == std::string_view::npos) return false;
+    unsigned version = 0;
+    if (ReadRootVersion(*root, version) && version > boost::archive::BOOST_ARCHIVE_VERSION()) return true;
+    const std::size_t rootEnd = static_cast<std::size_t>(root->data() + root->size() - content.data());
+    const std::optional<std::string_view> record = StartTagAttributes(content, "<Data ", rootEnd);
+    unsigned recordVersion = 0;
+    return record && ReadClassVersion(std::string(" ") + std::string(*record), recordVersion) &&
+           recordVersion > boost::serialization::version<PersistentData>::value;
+}
 
 std::optional<std::string> WriteSettingsArchive(const PersistentData& data) {
     try {

@@ -20,3 +20,7 @@ std::optional<std::string> WriteSettingsArchive(const PersistentData& data);
 // exception is caught: false with a reason in error; data may then hold
 // part of the file, so callers read into a copy.
 bool ReadSettingsArchive(std::string_view content, PersistentData& data, std::string& error);
+
+// True when the text is an archive that a newer archive library, or a newer
+// program (a later record version), wrote: this program must not replace it.
+bool IsNewerSettingsArchive(std::string_view content);

@@ -149,7 +149,7 @@ TEST(SettingsFileTest, SaveAndLoadRoundTrip) {
 TEST(SettingsFileTest, SaveReplacesTheFileWithoutLeavingTemporaries) {
     testing_support::TempHome home;
     const std::filesystem::path path = home.Root() / "pictrix.dat";
-    testing_support::WriteTextFile(path, "old content");
+    testing_support::WriteTextFile(path, testing_support::ReadTextFile(Fixture("pictrix_v9.dat")));
     ASSERT_TRUE(PersistentData().Save(path));
     PersistentData loaded;
     EXPECT_TRUE(loaded.LoadFromFile(path));

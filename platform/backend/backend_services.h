@@ -65,6 +65,8 @@ struct PrintSettings {
     int copies = 1;
     PageSettings page;
     int dpi = 300;
+    // The user applied the settings without printing (dialogs that offer Apply).
+    bool applyOnly = false;
 };
 
 class DialogService {

@@ -74,6 +74,10 @@ HRESULT PrintDlgExW(LPPRINTDLGEXW print) {
     }
     ReplaceBlocks(print->hDevMode, print->hDevNames, *chosen);
     print->nCopies = static_cast<DWORD>(chosen->copies);
+    if (chosen->applyOnly) {
+        print->dwResultAction = PD_RESULT_APPLY;
+        return S_OK;
+    }
     print->dwResultAction = PD_RESULT_PRINT;
     if (print->Flags & PD_RETURNDC) {
         DEVMODEW devMode = DevModeFromSettings(*chosen);

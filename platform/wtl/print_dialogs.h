@@ -76,6 +76,7 @@ using LPPRINTDLGEXW = PRINTDLGEXW*;
 
 // FALSE when cancelled; the blocks then stay as they were.
 BOOL PageSetupDlgW(LPPAGESETUPDLGW setup);
-// S_OK with dwResultAction PD_RESULT_PRINT, or PD_RESULT_CANCEL when
-// cancelled; E_INVALIDARG for a wrong structure size.
+// S_OK with dwResultAction PD_RESULT_PRINT, PD_RESULT_APPLY (new blocks,
+// no DC) when the settings were applied without printing, or
+// PD_RESULT_CANCEL when cancelled; E_INVALIDARG for a wrong structure size.
 HRESULT PrintDlgExW(LPPRINTDLGEXW print);

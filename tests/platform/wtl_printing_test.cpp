@@ -76,6 +76,20 @@ TEST_F(WtlPrintingTest, PrintDialogGivesPrintOrCancel) {
     GlobalFree(print.hDevMode);
     GlobalFree(print.hDevNames);
 
+    // Applied without printing: new blocks with the choice, and no DC even when one was asked for.
+    print.hDevMode = print.hDevNames = nullptr;
+    settings.applyOnly = true;
+    settings.dpi = 1200;
+    Dialogs().QueuePrintAnswer(settings);
+    print.Flags |= PD_RETURNDC;
+    print.hDC = nullptr;
+    EXPECT_EQ(PrintDlgExW(&print), S_OK);
+    EXPECT_EQ(print.dwResultAction, PD_RESULT_APPLY);
+    EXPECT_EQ(ReadDevMode(print.hDevMode).dmPrintQuality, 1200);
+    EXPECT_EQ(print.hDC, nullptr);
+    GlobalFree(print.hDevMode);
+    GlobalFree(print.hDevNames);
+
     PRINTDLGEXW wrong{};
     wrong.lStructSize = 1;
     EXPECT_EQ(PrintDlgExW(&wrong), E_INVALIDARG);

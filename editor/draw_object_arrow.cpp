@@ -1,7 +1,6 @@
 #include "editor/draw_object_arrow.h"
 
 #include "editor/editor_marker.h"
-#include "editor/endpoint_rule.h"
 #include "editor/geometry.h"
 #include "editor/options_interface.h"
 #include "editor/painter_interface.h"
@@ -27,19 +26,20 @@ bool StrictlyOppositeSigns(const Point& v) { return (v.x < 0 && v.y > 0) || (v.x
 
 DrawObjectArrow::DrawObjectArrow(OptionsInterface* options, PainterInterface* painter, const Point& start,
                                  const Point& end)
-    : MoveableObject(painter), start(start), end(end) {
+    : MoveableObject(painter), handles(painter), start(start), end(end) {
     CreateMarkers();
     typeName = "arrow";
     if (options != nullptr) ReadOptions(*options);
     SetDragMode(EndHandle);
     BuildHead();
-    this->end = SetEndpoint(start, end, HeadSize());
+    this->end = handles.PlaceEnd(start, end, EndRule());
     Layout();
     UpdateBounds(state);
 }
 
 DrawObjectArrow::DrawObjectArrow(const DrawObjectArrow& other)
     : MoveableObject(other),
+      handles(other.handles, painter),
       headTemplate(other.headTemplate),
       outline(other.outline),
       shaft(other.shaft),
@@ -54,7 +54,6 @@ DrawObjectArrow::DrawObjectArrow(const DrawObjectArrow& other)
       width(other.width),
       type(other.type),
       shadowColor(other.shadowColor),
-      shiftSnap(other.shiftSnap),
       headMeasured(other.headMeasured),
       outlineBox(other.outlineBox),
       shaftBox(other.shaftBox) {
@@ -75,22 +74,12 @@ void DrawObjectArrow::ReadOptions(OptionsInterface& options) {
 }
 
 void DrawObjectArrow::CreateMarkers() {
-    startMarker = std::make_shared<EditorMarker>(EditorMarker::RoundHandle, painter);
-    endMarker = std::make_shared<EditorMarker>(EditorMarker::RoundHandle, painter);
     curveMarker = std::make_shared<EditorMarker>(EditorMarker::RoundHandle, painter);
 }
 
 bool DrawObjectArrow::IsHandleDrag() const {
     const int mode = GetDragMode();
-    return mode == StartHandle || mode == EndHandle || mode == CurveHandle;
-}
-
-// An end exactly level with or above the other is put one unit off the axis.
-Point DrawObjectArrow::SetEndpoint(const Point& fixed, const Point& pointer, double minimumLength) const {
-    Point moved = pointer;
-    if (moved.x == fixed.x) moved.x += 1.0;
-    if (moved.y == fixed.y) moved.y += 1.0;
-    return PlaceEndpoint(fixed, moved, minimumLength, IsHandleDrag() && shiftSnap);
+    return EndpointHandles::IsEndHandle(mode) || mode == CurveHandle;
 }
 
 void DrawObjectArrow::Refit() {
@@ -118,6 +107,7 @@ std::vector<Point> DrawObjectArrow::GetControlPoints() const {
 }
 
 void DrawObjectArrow::OnDpiChanged() {
+    handles.Recreate(painter);
     CreateMarkers();
     UpdateBounds(state);
     changed = true;
@@ -128,19 +118,14 @@ std::shared_ptr<DrawObject> DrawObjectArrow::Clone() const {
 }
 
 bool DrawObjectArrow::OnKeyboardEvent(const KeyboardEvent& event) {
-    if (event.GetKey() != KeyCode::Shift) return MoveableObject::OnKeyboardEvent(event);
-    if (event.IsReleased()) {
-        shiftSnap = false;
-    } else if (IsHandleDrag()) {
-        shiftSnap = true;
-    }
-    return true;
+    if (handles.OnShiftKey(event, IsHandleDrag())) return true;
+    return MoveableObject::OnKeyboardEvent(event);
 }
 
 bool DrawObjectArrow::UpdateCursor(const Point& point) {
     if (painter == nullptr) return false;
-    const bool overHandle = startMarker->HitTest(point) || endMarker->HitTest(point) ||
-                            (HasCurveHandle() && curveMarker->HitTest(point));
+    const bool overHandle =
+        handles.HandleAt(point) != DragNone || (HasCurveHandle() && curveMarker->HitTest(point));
     int cursor = -1;
     if (overHandle || IsHandleDrag()) {
         cursor = kCursorArrow;
@@ -174,8 +159,7 @@ bool DrawObjectArrow::MoveBy(double dx, double dy) {
 }
 
 int DrawObjectArrow::FindDragTarget(const Point& point) {
-    if (startMarker->HitTest(point)) return StartHandle;
-    if (endMarker->HitTest(point)) return EndHandle;
+    if (const int handle = handles.HandleAt(point); handle != DragNone) return handle;
     if (HasCurveHandle() && curveMarker->HitTest(point)) return CurveHandle;
     return HitTest(point) ? DragBody : DragNone;
 }
@@ -185,8 +169,7 @@ void DrawObjectArrow::DragMarker(int dragMode, const Point& point) {
         DragCurveHandle(point);
         return;
     }
-    if (dragMode == StartHandle) start = SetEndpoint(end, point, HeadSize());
-    if (dragMode == EndHandle) end = SetEndpoint(start, point, HeadSize());
+    handles.DragEnd(dragMode, point, EndRule(), start, end);
     Refit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/endpoint_handles.h"
 #include "editor/moveable_object.h"
 #include "editor/simple_path_object.h"
 #include "editor/svg_path.h"
@@ -24,8 +25,8 @@ int NormalizeArrowWidth(int width);
 // arrow's length, turned to its direction and drawn at the end point.
 class DrawObjectArrow : public MoveableObject {
 public:
-    static constexpr int StartHandle = FirstMarker;
-    static constexpr int EndHandle = FirstMarker + 1;
+    static constexpr int StartHandle = EndpointHandles::StartHandle;
+    static constexpr int EndHandle = EndpointHandles::EndHandle;
     // The handle at the peak of the bend (types 0 and 2).
     static constexpr int CurveHandle = FirstMarker + 2;
     static constexpr int DefaultWidth = 5;
@@ -86,27 +87,27 @@ public:
     int GetType() const { return type; }
     const Color& GetColor() const { return color; }
     const Color& GetShadowColor() const { return shadowColor; }
-    bool IsShiftSnap() const { return shiftSnap; }
+    bool IsShiftSnap() const { return handles.IsSnapping(); }
     const SimplePathObject& GetHeadTemplate() const { return headTemplate; }
     const SimplePathObject& GetOutline() const { return outline; }
     const SimplePathObject& GetShaft() const { return shaft; }
     std::size_t GetHitShapeCount() const { return hitShapes.size(); }
-    const std::shared_ptr<EditorMarker>& GetStartMarker() const { return startMarker; }
-    const std::shared_ptr<EditorMarker>& GetEndMarker() const { return endMarker; }
+    const std::shared_ptr<EditorMarker>& GetStartMarker() const { return handles.GetStartMarker(); }
+    const std::shared_ptr<EditorMarker>& GetEndMarker() const { return handles.GetEndMarker(); }
     const std::shared_ptr<EditorMarker>& GetCurveMarker() const { return curveMarker; }
 
 protected:
     DrawObjectArrow(const DrawObjectArrow& other);
     int FindDragTarget(const Point& point) override;
     void DragMarker(int dragMode, const Point& point) override;
-    void OnShiftState(bool held) override { shiftSnap = held; }
+    void OnShiftState(bool held) override { handles.SetSnap(held); }
 
 private:
     void ReadOptions(OptionsInterface& options);
     void CreateMarkers();
     bool HasCurveHandle() const { return type == 0 || type == 2; }
     bool IsHandleDrag() const;
-    Point SetEndpoint(const Point& fixed, const Point& pointer, double minimumLength) const;
+    EndpointHandles::EndRule EndRule() const { return {HeadSize(), true}; }
     void DragCurveHandle(const Point& pointer);
     void Refit();
 
@@ -127,8 +128,7 @@ private:
     void DrawType2(const Color& fill, const Color& shadow);
     bool HitsDot(const Point& point) const;
 
-    std::shared_ptr<EditorMarker> startMarker;
-    std::shared_ptr<EditorMarker> endMarker;
+    EndpointHandles handles;
     std::shared_ptr<EditorMarker> curveMarker;
     SimplePathObject headTemplate;
     SimplePathObject outline;
@@ -145,7 +145,6 @@ private:
     int width = DefaultWidth;
     int type = DefaultType;
     Color shadowColor{0.5, 0.5, 0.5, 0.4};
-    bool shiftSnap = false;
 
     // The head is measured through the painter; without a context it is
     // built again at the next drawing.

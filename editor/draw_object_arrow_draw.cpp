@@ -51,8 +51,7 @@ void DrawObjectArrow::DrawType2(const Color& fill, const Color& shadow) {
 }
 
 void DrawObjectArrow::DrawMarkers() {
-    startMarker->Draw();
-    endMarker->Draw();
+    handles.Draw();
     if (HasCurveHandle()) curveMarker->Draw();
 }
 

@@ -254,14 +254,12 @@ void DrawObjectArrow::UpdateBounds(int forState) {
     dirtyBounds = bounds;
     if (forState != Selected) return;
     LayoutMarkers();
-    dirtyBounds.Unite(startMarker->GetBox());
-    dirtyBounds.Unite(endMarker->GetBox());
+    handles.UniteBoxes(dirtyBounds);
     if (HasCurveHandle()) dirtyBounds.Unite(curveMarker->GetBox());
 }
 
 void DrawObjectArrow::LayoutMarkers() {
-    startMarker->SetCenter(start);
-    endMarker->SetCenter(end);
+    handles.Layout(start, end);
     if (HasCurveHandle()) curveMarker->SetCenter(curvePeak);
 }
 

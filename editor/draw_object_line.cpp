@@ -1,7 +1,5 @@
 #include "editor/draw_object_line.h"
 
-#include "editor/editor_marker.h"
-#include "editor/endpoint_rule.h"
 #include "editor/geometry.h"
 #include "editor/options_interface.h"
 #include "editor/painter_interface.h"
@@ -20,8 +18,7 @@ constexpr double kBoundsMargin = 2.0;
 
 DrawObjectLine::DrawObjectLine(OptionsInterface* options, PainterInterface* painter, const Point& start,
                                const Point& end)
-    : MoveableObject(painter), start(start), end(end) {
-    CreateMarkers();
+    : MoveableObject(painter), handles(painter), start(start), end(end) {
     typeName = "line";
     if (options != nullptr) {
         int optionWidth = width;
@@ -30,50 +27,29 @@ DrawObjectLine::DrawObjectLine(OptionsInterface* options, PainterInterface* pain
         options->GetOption("color", color);
     }
     SetDragMode(EndHandle);
-    this->end = SetEndpoint(start, end, width);
+    this->end = handles.PlaceEnd(start, end, EndRule());
     UpdateBounds(state);
 }
 
 DrawObjectLine::DrawObjectLine(const DrawObjectLine& other)
     : MoveableObject(other),
+      handles(other.handles, painter),
       start(other.start),
       end(other.end),
       width(other.width),
-      color(other.color),
-      shiftSnap(other.shiftSnap) {
-    CreateMarkers();
-    if (state == Selected) LayoutMarkers();
+      color(other.color) {
+    if (state == Selected) handles.Layout(start, end);
 }
 
 DrawObjectLine::~DrawObjectLine() = default;
-
-void DrawObjectLine::CreateMarkers() {
-    startMarker = std::make_shared<EditorMarker>(EditorMarker::RoundHandle, painter);
-    endMarker = std::make_shared<EditorMarker>(EditorMarker::RoundHandle, painter);
-}
-
-void DrawObjectLine::LayoutMarkers() {
-    startMarker->SetCenter(start);
-    endMarker->SetCenter(end);
-}
 
 void DrawObjectLine::UpdateBounds(int forState) {
     bounds = BoundingBox(start, end);
     bounds.Inflate(width * 0.5 + kBoundsMargin);
     dirtyBounds = bounds;
     if (forState != Selected) return;
-    LayoutMarkers();
-    dirtyBounds.Unite(startMarker->GetBox());
-    dirtyBounds.Unite(endMarker->GetBox());
-}
-
-bool DrawObjectLine::IsHandleDrag() const {
-    const int mode = GetDragMode();
-    return mode == StartHandle || mode == EndHandle;
-}
-
-Point DrawObjectLine::SetEndpoint(const Point& fixed, const Point& pointer, double minimumLength) const {
-    return PlaceEndpoint(fixed, pointer, minimumLength, IsHandleDrag() && shiftSnap);
+    handles.Layout(start, end);
+    handles.UniteBoxes(dirtyBounds);
 }
 
 void DrawObjectLine::SetControlPoints(const std::vector<Point>& points) {
@@ -87,7 +63,7 @@ void DrawObjectLine::SetControlPoints(const std::vector<Point>& points) {
 std::vector<Point> DrawObjectLine::GetControlPoints() const { return {start, end}; }
 
 void DrawObjectLine::OnDpiChanged() {
-    CreateMarkers();
+    handles.Recreate(painter);
     UpdateBounds(state);
     changed = true;
 }
@@ -105,8 +81,7 @@ void DrawObjectLine::Draw() {
 }
 
 void DrawObjectLine::DrawMarkers() {
-    startMarker->Draw();
-    endMarker->Draw();
+    handles.Draw();
     UpdateBounds(state);
 }
 
@@ -115,19 +90,14 @@ std::shared_ptr<DrawObject> DrawObjectLine::Clone() const {
 }
 
 bool DrawObjectLine::OnKeyboardEvent(const KeyboardEvent& event) {
-    if (event.GetKey() != KeyCode::Shift) return MoveableObject::OnKeyboardEvent(event);
-    if (event.IsReleased()) {
-        shiftSnap = false;
-    } else if (IsHandleDrag()) {
-        shiftSnap = true;
-    }
-    return true;
+    if (handles.OnShiftKey(event, EndpointHandles::IsEndHandle(GetDragMode()))) return true;
+    return MoveableObject::OnKeyboardEvent(event);
 }
 
 bool DrawObjectLine::UpdateCursor(const Point& point) {
     if (painter == nullptr) return false;
     int cursor = -1;
-    if (IsHandleDrag() || startMarker->HitTest(point) || endMarker->HitTest(point)) {
+    if (EndpointHandles::IsEndHandle(GetDragMode()) || handles.HandleAt(point) != DragNone) {
         cursor = kCursorArrow;
     } else if (GetDragMode() == DragBody) {
         cursor = kCursorMoving;
@@ -158,14 +128,12 @@ bool DrawObjectLine::MoveBy(double dx, double dy) {
 }
 
 int DrawObjectLine::FindDragTarget(const Point& point) {
-    if (startMarker->HitTest(point)) return StartHandle;
-    if (endMarker->HitTest(point)) return EndHandle;
+    if (const int handle = handles.HandleAt(point); handle != DragNone) return handle;
     return HitTest(point) ? DragBody : DragNone;
 }
 
 void DrawObjectLine::DragMarker(int dragMode, const Point& point) {
-    if (dragMode == StartHandle) start = SetEndpoint(end, point, width);
-    if (dragMode == EndHandle) end = SetEndpoint(start, point, width);
+    handles.DragEnd(dragMode, point, EndRule(), start, end);
     UpdateBounds(state);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/endpoint_handles.h"
 #include "editor/moveable_object.h"
 
 #include <memory>
@@ -14,8 +15,8 @@ class OptionsInterface;
 // multiples of 45 degrees while an end is dragged.
 class DrawObjectLine : public MoveableObject {
 public:
-    static constexpr int StartHandle = FirstMarker;
-    static constexpr int EndHandle = FirstMarker + 1;
+    static constexpr int StartHandle = EndpointHandles::StartHandle;
+    static constexpr int EndHandle = EndpointHandles::EndHandle;
     static constexpr int DefaultWidth = 5;
 
     // A new line being dragged out from start towards end; its style comes
@@ -49,30 +50,25 @@ public:
     const Point& GetEnd() const { return end; }
     int GetWidth() const { return width; }
     const Color& GetColor() const { return color; }
-    bool IsShiftSnap() const { return shiftSnap; }
-    const std::shared_ptr<EditorMarker>& GetStartMarker() const { return startMarker; }
-    const std::shared_ptr<EditorMarker>& GetEndMarker() const { return endMarker; }
+    bool IsShiftSnap() const { return handles.IsSnapping(); }
+    const std::shared_ptr<EditorMarker>& GetStartMarker() const { return handles.GetStartMarker(); }
+    const std::shared_ptr<EditorMarker>& GetEndMarker() const { return handles.GetEndMarker(); }
 
 protected:
     DrawObjectLine(const DrawObjectLine& other);
     int FindDragTarget(const Point& point) override;
     void DragMarker(int dragMode, const Point& point) override;
-    void OnShiftState(bool held) override { shiftSnap = held; }
+    void OnShiftState(bool held) override { handles.SetSnap(held); }
 
 private:
-    void CreateMarkers();
-    void LayoutMarkers();
     void UpdateBounds(int forState);
-    bool IsHandleDrag() const;
-    Point SetEndpoint(const Point& fixed, const Point& pointer, double minimumLength) const;
+    EndpointHandles::EndRule EndRule() const { return {static_cast<double>(width), false}; }
 
-    std::shared_ptr<EditorMarker> startMarker;
-    std::shared_ptr<EditorMarker> endMarker;
+    EndpointHandles handles;
     Point start;
     Point end;
     int width = DefaultWidth;
     Color color{0.0, 0.0, 0.0, 1.0};
-    bool shiftSnap = false;
 };
 
 }  // namespace CairoEditor

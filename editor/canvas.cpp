@@ -84,7 +84,9 @@ void Canvas::ShowRegion(int x, int y, int w, int h) {
 
 void Canvas::LoadPng(const std::vector<unsigned char>& png) {
     image_ = std::make_shared<Surface>();
-    image_->ReadPng(png);
+    // A picture that does not decode leaves the canvas an empty image, which
+    // callers see as a canvas without size.
+    static_cast<void>(image_->ReadPng(png));
     ShowWholeImage();
 }
 
@@ -103,8 +105,7 @@ void Canvas::LoadPngRegion(const std::vector<unsigned char>& png, int x, int y, 
     // Decoded aside first, so that a failed load leaves the shared image
     // (which others may be painting) as it was.
     Surface decoded;
-    decoded.ReadPng(png);
-    if (IsValidImage(decoded) && RegionFits(x, y, w, h, decoded.GetWidth(), decoded.GetHeight())) {
+    if (decoded.ReadPng(png).IsSuccess() && IsValidImage(decoded) && RegionFits(x, y, w, h, decoded.GetWidth(), decoded.GetHeight())) {
         image_->SetCairoSurface(decoded.GetCairoSurface());
         ShowRegion(x, y, w, h);
         return;

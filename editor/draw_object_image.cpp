@@ -11,10 +11,12 @@ namespace {
 
 Point Truncated(const Point& point) { return {std::trunc(point.x), std::trunc(point.y)}; }
 
+// Bytes that do not decode give an empty image rather than one in cairo's
+// error state.
 Surface Decode(const std::vector<unsigned char>& png, PainterInterface* painter) {
     Surface image;
-    if (painter) painter->LoadSurface(image, png);
-    else image.ReadPng(png);
+    const Status status = painter ? painter->LoadSurface(image, png) : image.ReadPng(png);
+    if (!status.IsSuccess()) return Surface();
     return image;
 }
 

@@ -156,8 +156,8 @@ public:
     void SetCursor(int cursorKind) override;
     std::shared_ptr<ClipRegionInterface> CreateClipRegion(double x, double y, double width,
                                                           double height) override;
-    Status LoadSurface(Surface& target, const std::vector<unsigned char>& png) override;
-    Status WritePng(const Surface& surface, std::vector<unsigned char>& out) override;
+    [[nodiscard]] Status LoadSurface(Surface& target, const std::vector<unsigned char>& png) override;
+    [[nodiscard]] Status WritePng(const Surface& surface, std::vector<unsigned char>& out) override;
     cairo_t* GetContext() override { return current_; }
     void DestroyPath(cairo_path_t* path) override;
 

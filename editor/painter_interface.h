@@ -159,9 +159,9 @@ public:
     virtual std::shared_ptr<ClipRegionInterface> CreateClipRegion(double x, double y, double width,
                                                                   double height) = 0;
     // Decodes PNG bytes into the target; the status says why it failed.
-    virtual Status LoadSurface(Surface& target, const std::vector<unsigned char>& png) = 0;
+    [[nodiscard]] virtual Status LoadSurface(Surface& target, const std::vector<unsigned char>& png) = 0;
     // Replaces out with the surface as PNG bytes; empty on failure.
-    virtual Status WritePng(const Surface& surface, std::vector<unsigned char>& out) = 0;
+    [[nodiscard]] virtual Status WritePng(const Surface& surface, std::vector<unsigned char>& out) = 0;
     virtual cairo_t* GetContext() = 0;
     virtual void DestroyPath(cairo_path_t* path) = 0;
 };

@@ -47,7 +47,7 @@ public:
 
     // Decodes a complete PNG file; nullopt for a wrong signature, truncated
     // or corrupt data, dimensions beyond the limits, or memory running out.
-    static std::optional<PngRaster> Decode(const unsigned char* data, size_t size);
+    [[nodiscard]] static std::optional<PngRaster> Decode(const unsigned char* data, size_t size);
     // The pixels of an ARGB32 or RGB24 image surface as cairo's PNG writer
     // stores them: 8-bit RGBA with alpha divided out, or RGB when every pixel
     // is opaque. nullopt for any other surface or when memory runs out.

@@ -50,7 +50,7 @@ public:
     [[nodiscard]] Status WritePng(std::vector<unsigned char>& out) const;
     // Replaces the held surface with the decoded picture; on failure the
     // surface is cairo's error surface (0 x 0) and the status says why.
-    Status ReadPng(const std::vector<unsigned char>& in);
+    [[nodiscard]] Status ReadPng(const std::vector<unsigned char>& in);
 
     // The stored (premultiplied) pixel; (0, 0, 0, 0) outside the picture or
     // for a format other than ARGB32 and RGB24.

@@ -204,7 +204,7 @@ public:
     // The picture as a PNG file with the two text chunks. False, with out
     // empty and the picture still modified, when it cannot be encoded;
     // tooLarge (may be null) then says whether cairo could not hold it.
-    bool EncodePng(std::vector<unsigned char>& out, const std::string& software, const std::string& comment,
+    [[nodiscard]] bool EncodePng(std::vector<unsigned char>& out, const std::string& software, const std::string& comment,
                    bool* tooLarge);
     bool CanPaste();
 
@@ -306,7 +306,7 @@ private:
     void EndCropMode();
 
     // Clipboard.
-    bool EncodeSurface(const Surface& surface, std::vector<unsigned char>& bytes);
+    [[nodiscard]] bool EncodeSurface(const Surface& surface, std::vector<unsigned char>& bytes);
     bool AddImageObject(const std::shared_ptr<DrawObject>& image, const Point& point);
     Point GetClientCentre() const;
     ObjectToken MakeObjectToken();

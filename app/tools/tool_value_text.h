@@ -30,11 +30,11 @@ std::uint32_t ColorChannelByte(double component);
 std::uint32_t PackColorWithAlpha(const CairoEditor::Color& value);
 
 // Digits only, within 32 bits.
-std::optional<std::uint32_t> ParseUnsignedText(const std::string& text);
+[[nodiscard]] std::optional<std::uint32_t> ParseUnsignedText(const std::string& text);
 // An optional sign, then digits, within int.
-std::optional<int> ParseIntText(const std::string& text);
+[[nodiscard]] std::optional<int> ParseIntText(const std::string& text);
 // An int text whose value is 0 or 1 ("01", "+1" and "-0" included).
-std::optional<bool> ParseBoolText(const std::string& text);
+[[nodiscard]] std::optional<bool> ParseBoolText(const std::string& text);
 // A whole decimal or exponent number; non-finite values are refused, since
 // no option of a tool can use one.
-std::optional<double> ParseDoubleText(const std::string& text);
+[[nodiscard]] std::optional<double> ParseDoubleText(const std::string& text);

@@ -17,8 +17,8 @@ namespace platform {
 
 // Nothing when a header, offset or size does not fit the bytes, the
 // compression is one we do not read, or the size is not acceptable.
-std::optional<DecodedImage> DecodeBmp(std::span<const std::uint8_t> fileBytes);
-std::optional<DecodedImage> DecodeDib(std::span<const std::uint8_t> packedDib);
+[[nodiscard]] std::optional<DecodedImage> DecodeBmp(std::span<const std::uint8_t> fileBytes);
+[[nodiscard]] std::optional<DecodedImage> DecodeDib(std::span<const std::uint8_t> packedDib);
 
 bool HasBmpSignature(std::span<const std::uint8_t> bytes);
 

@@ -14,7 +14,7 @@ namespace platform {
 // The orientation property of IFD0, or nothing when the block is not EXIF,
 // is damaged, or has no such tag. Only IFD0 is read, so chains of IFDs,
 // looping or not, cost nothing.
-std::optional<ImageProperty> ReadExifOrientation(std::span<const std::uint8_t> app1Payload);
+[[nodiscard]] std::optional<ImageProperty> ReadExifOrientation(std::span<const std::uint8_t> app1Payload);
 
 // The value of an orientation property of type SHORT, or nothing.
 std::optional<std::uint16_t> OrientationValue(const ImageProperty& property);

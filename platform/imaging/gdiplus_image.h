@@ -68,7 +68,7 @@ protected:
 };
 
 // Encodes a surface as the image of that pixel format would be saved.
-Status EncodeSurface(cairo_surface_t* surface, PixelFormat format, const CLSID* encoder,
+[[nodiscard]] Status EncodeSurface(cairo_surface_t* surface, PixelFormat format, const CLSID* encoder,
                      const EncoderParameters* parameters, std::vector<std::uint8_t>& out);
 
 }  // namespace Gdiplus

@@ -24,7 +24,7 @@ struct DecodedIcon {
 // smallest larger one, else the largest; the deepest colour among equals.
 // 0 x 0 asks for the first picture. Nothing when the directory or the
 // chosen picture is damaged.
-std::optional<DecodedIcon> DecodeIcon(std::span<const std::uint8_t> file, int width, int height);
+[[nodiscard]] std::optional<DecodedIcon> DecodeIcon(std::span<const std::uint8_t> file, int width, int height);
 
 bool HasIconSignature(std::span<const std::uint8_t> bytes);
 

@@ -13,6 +13,6 @@ namespace platform {
 ImageFileFormat DetectImageFormat(std::span<const std::uint8_t> bytes);
 
 // PNG, JPEG or BMP; nothing for other or damaged data.
-std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<DecodedImage> DecodeImage(std::span<const std::uint8_t> bytes);
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 // Nothing when libjpeg rejects the data or the size is not acceptable.
 // Damaged entropy data that libjpeg only warns about still decodes.
-std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<DecodedImage> DecodeJpeg(std::span<const std::uint8_t> bytes);
 
 bool HasJpegSignature(std::span<const std::uint8_t> bytes);
 

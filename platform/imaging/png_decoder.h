@@ -12,7 +12,7 @@ namespace platform {
 
 // Nothing when the bytes are not a complete, sound PNG file of an
 // acceptable size (see image_limits.h).
-std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<DecodedImage> DecodePng(std::span<const std::uint8_t> bytes);
 
 bool HasPngSignature(std::span<const std::uint8_t> bytes);
 

@@ -83,7 +83,7 @@ private:
 };
 
 // Everything from the stream's current position to its end; false on a read error.
-bool ReadRestOfStream(IStream* stream, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] bool ReadRestOfStream(IStream* stream, std::vector<std::uint8_t>& bytes);
 
 // Holds one reference of a COM-shaped object.
 template <typename T>

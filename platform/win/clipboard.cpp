@@ -111,7 +111,8 @@ HGLOBAL BlockWith(const void* data, std::size_t size) {
 std::vector<std::uint8_t> BytesOf(HANDLE data) {
     if (!data) return {};
     std::vector<std::uint8_t> bytes;
-    platform::CopyGlobalBlock(data, bytes);
+    // A block that can't be read gives no bytes, as an empty one does.
+    if (!platform::CopyGlobalBlock(data, bytes)) return {};
     return bytes;
 }
 

@@ -33,5 +33,5 @@ SIZE_T GlobalSize(HGLOBAL block);
 
 namespace platform {
 // The bytes of a block, without locking (for the layer's own readers).
-bool CopyGlobalBlock(HGLOBAL block, std::vector<std::uint8_t>& bytes);
+[[nodiscard]] bool CopyGlobalBlock(HGLOBAL block, std::vector<std::uint8_t>& bytes);
 }  // namespace platform

@@ -28,7 +28,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    bool WriteAll(const void* data, std::size_t size, std::uint64_t at);
+    [[nodiscard]] bool WriteAll(const void* data, std::size_t size, std::uint64_t at);
     void WriteZeros(std::size_t size);
 
     int fd_;

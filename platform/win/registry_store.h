@@ -50,7 +50,7 @@ RegistryKey& EnsureRegistryKey(RegistryContent& content, std::wstring_view path)
 
 std::string SerializeRegistry(const RegistryContent& content);
 // nullopt when the file is not a registry file at all.
-std::optional<RegistryContent> ParseRegistry(std::string_view text);
+[[nodiscard]] std::optional<RegistryContent> ParseRegistry(std::string_view text);
 
 std::filesystem::path RegistryFilePath();
 

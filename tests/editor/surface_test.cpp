@@ -34,7 +34,7 @@ unsigned ReferenceCount(const Surface& surface) {
 TEST(SurfaceTest, EmptyAndFailedSurfacesAreSafeToUse) {
     Bytes truncated{0x89, 'P', 'N', 'G'};
     Surface failedRead;
-    failedRead.ReadPng(truncated);
+    EXPECT_FALSE(failedRead.ReadPng(truncated).IsSuccess());
     struct Case {
         const char* name;
         Surface surface;

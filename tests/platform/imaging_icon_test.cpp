@@ -121,7 +121,10 @@ TEST(ImagingIconTest, DamagedDirectoriesGiveNothing) {
     oddHeight[6 + 16 + 8] = 7;
     EXPECT_FALSE(platform::DecodeIcon(oddHeight, 4, 4));
     EXPECT_FALSE(platform::DecodeIcon(Bytes{0, 0, 3, 0, 1, 0}, 16, 16));
-    for (std::size_t cut = 0; cut < file.size(); cut += 7) platform::DecodeIcon(Bytes(file.begin(), file.begin() + cut), 16, 16);
+    // Cut files are only read safely (the sanitizers watch); some cuts still decode.
+    for (std::size_t cut = 0; cut < file.size(); cut += 7) {
+        static_cast<void>(platform::DecodeIcon(Bytes(file.begin(), file.begin() + cut), 16, 16));
+    }
 }
 
 }  // namespace

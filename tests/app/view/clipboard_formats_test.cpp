@@ -80,7 +80,9 @@ Bytes BlockOf(UINT format) {
     Bytes bytes;
     if (!::OpenClipboard(nullptr)) return bytes;
     std::vector<std::uint8_t> copy;
-    if (HANDLE block = ::GetClipboardData(format)) platform::CopyGlobalBlock(static_cast<HGLOBAL>(block), copy);
+    if (HANDLE block = ::GetClipboardData(format)) {
+        EXPECT_TRUE(platform::CopyGlobalBlock(static_cast<HGLOBAL>(block), copy));
+    }
     ::CloseClipboard();
     return Bytes(copy.begin(), copy.end());
 }

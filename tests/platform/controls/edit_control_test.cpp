@@ -101,7 +101,7 @@ protected:
         std::wstring text;
         if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
             std::vector<std::uint8_t> bytes;
-            platform::CopyGlobalBlock(static_cast<HGLOBAL>(block), bytes);
+            EXPECT_TRUE(platform::CopyGlobalBlock(static_cast<HGLOBAL>(block), bytes));
             if (bytes.size() >= 2) bytes.resize(bytes.size() - 2);
             text = platform::Utf16LeBytesToWide(bytes);
         }

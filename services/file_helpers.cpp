@@ -23,20 +23,6 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
     return platform::WideToPath(a).lexically_normal() == platform::WideToPath(b).lexically_normal();
 }
 
-// A hand-over file is a regular file (no link) whose real folder is the temporary folder.
-bool IsHandOverFile(const std::wstring& path) {
-    const std::wstring temp = GetTempDirectory();
-    if (temp.empty()) return false;
-    const std::filesystem::path file = platform::WideToPath(path);
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path().empty() ? "." : file.parent_path(), error);
-    if (error) return false;
-    const std::filesystem::path tempFolder = std::filesystem::canonical(platform::WideToPath(temp), error);
-    return !error && folder == tempFolder;
-}
-
 std::string ReadWhole(HANDLE file) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || size.QuadPart <= 0) return {};
@@ -54,6 +40,27 @@ std::string ReadWhole(HANDLE file) {
 
 }  // namespace
 
+bool IsInTemporaryFolder(const std::wstring& path) {
+    const std::wstring temp = GetTempDirectory();
+    if (temp.empty()) return false;
+    const std::filesystem::path file = platform::WideToPath(path);
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(file.parent_path().empty() ? "." : file.parent_path(), error);
+    if (error) return false;
+    const std::filesystem::path tempFolder = std::filesystem::canonical(platform::WideToPath(temp), error);
+    return !error && folder == tempFolder;
+}
+
+bool DeleteFileInTemporaryFolder(const std::wstring& path) {
+    if (!IsInTemporaryFolder(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return DeleteFileW(path.c_str()) != FALSE;
+}
+
 std::wstring NumberedFileName(const std::wstring& name, unsigned number) {
     return StemOf(name) + L" (" + std::to_wstring(number) + L")" + ExtensionOf(name);
 }
@@ -64,7 +71,7 @@ bool IsPlainFileName(const std::wstring& name) {
 }
 
 void ReadAndDeleteFile(const std::wstring& path, std::string& content) {
-    if (!PathFileExistsW(path.c_str()) || !IsHandOverFile(path)) return;
+    if (!PathFileExistsW(path.c_str()) || !IsInTemporaryFolder(path)) return;
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     std::string bytes = ReadWhole(file);

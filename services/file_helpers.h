@@ -9,6 +9,14 @@
 // Hand-over files larger than this are not read.
 inline constexpr std::size_t kMaxHandOverFileBytes = 16 * 1024 * 1024;
 
+// True for a regular file (not a link) whose real folder is the program's
+// own temporary folder: the only files that outside input may have us
+// delete or move.
+bool IsInTemporaryFolder(const std::wstring& path);
+// Deletes the file only when IsInTemporaryFolder; otherwise false with
+// ERROR_ACCESS_DENIED and the file untouched.
+[[nodiscard]] bool DeleteFileInTemporaryFolder(const std::wstring& path);
+
 // Reads a hand-over file whole and deletes it. Only a regular file inside
 // the program's temporary folder, not empty and at most
 // kMaxHandOverFileBytes, is read and deleted; otherwise `content` and the

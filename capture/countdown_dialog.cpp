@@ -87,7 +87,9 @@ double CountdownDialog::PieFraction(DWORD elapsed, DWORD delay) {
 }
 
 bool CountdownDialog::CreateAndShow() {
-    if (!Create()) return false;
+    // Click-through from the start, so the desktop knows it from its first
+    // map as a panel that takes no input.
+    if (!Create(RECT{0, 0, 1, 1}, WS_EX_TRANSPARENT)) return false;
     if (!IsWindowVisible(Window())) ShowWindow(Window(), SW_SHOWNOACTIVATE);
     return Exists();
 }

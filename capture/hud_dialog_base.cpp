@@ -66,10 +66,10 @@ HudWindow::~HudWindow() {
     if (IsWindow(window_)) DestroyWindow(window_);
 }
 
-HWND HudWindow::CreateHud(const wchar_t* className, const RECT& rect) {
+HWND HudWindow::CreateHud(const wchar_t* className, const RECT& rect, DWORD extraExStyle) {
     if (Exists()) return window_;
     if (!RegisterHudClass(className, WindowProc)) return nullptr;
-    HWND window = CreateWindowExW(kHudExStyle, className, L"", kHudStyle, rect.left, rect.top,
+    HWND window = CreateWindowExW(kHudExStyle | extraExStyle, className, L"", kHudStyle, rect.left, rect.top,
                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, this);
     return window;
 }

@@ -37,8 +37,9 @@ public:
 
 protected:
     // A hidden window of the class `className` (registered on first use)
-    // over `rect`; null when it can't be made.
-    HWND CreateHud(const wchar_t* className, const RECT& rect);
+    // over `rect`, with the HUD's extended styles and `extraExStyle`; null
+    // when it can't be made.
+    HWND CreateHud(const wchar_t* className, const RECT& rect, DWORD extraExStyle = 0);
 
 private:
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,7 +51,9 @@ private:
 template <typename T>
 class HUDDialogBase : public HudWindow {
 protected:
-    HWND Create(const RECT& rect = RECT{0, 0, 1, 1}) { return CreateHud(T::ClassName(), rect); }
+    HWND Create(const RECT& rect = RECT{0, 0, 1, 1}, DWORD extraExStyle = 0) {
+        return CreateHud(T::ClassName(), rect, extraExStyle);
+    }
 };
 
 }  // namespace Screenshot

@@ -75,15 +75,19 @@ NativeWindowSpec NativeSpecFor(const WindowNode& node) {
     spec.title = node.text;
     spec.className = node.windowClass->name;
     spec.popup = (node.style & WS_POPUP) != 0 && (node.style & WS_CAPTION) != WS_CAPTION;
-    // A topmost popup that never takes activation (the capture overlay, the
-    // countdown, tooltips) must stand above everything without the window
-    // manager; a popup that may take the focus (a dialog) stays managed.
-    spec.overrideRedirect = spec.popup && (node.exStyle & WS_EX_TOPMOST) != 0 &&
-                            (node.exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) != 0;
     spec.topmost = (node.exStyle & WS_EX_TOPMOST) != 0;
     spec.noActivate = (node.exStyle & WS_EX_NOACTIVATE) != 0;
     spec.toolWindow = (node.exStyle & WS_EX_TOOLWINDOW) != 0;
     spec.inputTransparent = (node.exStyle & (WS_EX_TRANSPARENT | WS_EX_LAYERED)) == (WS_EX_TRANSPARENT | WS_EX_LAYERED);
+    // Popups that never take the activation and take their input as they
+    // are (the capture overlay, tooltips, the isolation backdrop) go past
+    // the window manager: they must stand exactly where we stack them,
+    // above everything or directly below another program's window, which
+    // a manager may not honour. Other popups stay managed: a dialog takes
+    // the focus, and a click-through panel (the countdown) is kept above
+    // the windows the user raises meanwhile by the manager.
+    spec.overrideRedirect = spec.popup && !spec.inputTransparent &&
+                            (node.exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW)) != 0;
     if (NodePtr owner = FindWindowNode(node.owner)) spec.owner = owner->native;
     return spec;
 }

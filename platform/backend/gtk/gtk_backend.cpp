@@ -288,9 +288,9 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
     own->input = gtk_im_context_simple_new();
     gtk_im_context_set_client_window(own->input, gdkWindow);
     g_signal_connect(own->input, "commit", G_CALLBACK(OnCommitSignal), raw);
-    if (spec.inputTransparent) SetNativeWindowInputTransparent(own->id, true);
     const NativeWindowId id = own->id;
     own_[id] = std::move(own);
+    if (spec.inputTransparent) SetNativeWindowInputTransparent(id, true);
     return id;
 }
 
@@ -344,14 +344,15 @@ void GtkBackend::SetNativeWindowTopmost(NativeWindowId window, bool topmost) {
 void GtkBackend::SetNativeWindowInputTransparent(NativeWindowId window, bool transparent) {
     Own* own = Find(window);
     if (!own) return;
-    GdkWindow* gdkWindow = gtk_widget_get_window(own->widget);
-    if (!gdkWindow) return;
+    own->inputTransparent = transparent;
+    // Through the widget, which keeps the shape: GTK sets the window's own
+    // input shape again whenever it reshapes the toplevel.
     if (!transparent) {
-        gdk_window_input_shape_combine_region(gdkWindow, nullptr, 0, 0);
+        gtk_widget_input_shape_combine_region(own->widget, nullptr);
         return;
     }
     cairo_region_t* none = cairo_region_create();
-    gdk_window_input_shape_combine_region(gdkWindow, none, 0, 0);
+    gtk_widget_input_shape_combine_region(own->widget, none);
     cairo_region_destroy(none);
 }
 

@@ -205,6 +205,10 @@ void GtkBackend::OnFocus(Own& own, bool in) {
 }
 
 void GtkBackend::OnMapped(Own& own) {
+    // The window manager shapes the frame it put around a managed window
+    // after the client's input shape only when told of a change once it
+    // manages the window: said again now, clicks pass the frame too.
+    if (!own.overrideRedirect && own.inputTransparent) SetNativeWindowInputTransparent(own.id, true);
     if (!own.overrideRedirect || !own.activateOnMap) return;
     // An override-redirect window gets the focus only by asking the server.
     ActivateNativeWindow(own.id);

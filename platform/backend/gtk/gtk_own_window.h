@@ -21,6 +21,7 @@ struct GtkBackend::Own {
     bool visible = false;
     bool activateOnMap = false;
     bool overrideRedirect = false;
+    bool inputTransparent = false;
     cairo_surface_t* shown = nullptr;  // what was presented, for exposures
     GtkIMContext* input = nullptr;
     std::wstring committed;            // text the input method gave during a key press

@@ -1,66 +1,15 @@
 // Screen capture on a real X server with two monitors: the overlay over
-// both, an area dragged across them and a window picked with the mouse.
+// both, an area dragged across them, a window picked with the mouse, and a
+// window that another client kills while the capture runs.
 
-#include "desktop_backend_test.h"
+#include "desktop/capture/capture_desktop_support.h"
 
 #include "capture/capture_screenshot.h"
-
-#include <cairo.h>
-
-#include <fstream>
-#include <thread>
 
 namespace desktop {
 namespace {
 
-std::string ForeignWindowTool() { return std::string(PICTRIX_DESKTOP_TOOLS_DIR) + "/pictrix_test_foreign_window"; }
-
-struct Picture {
-    cairo_surface_t* surface = nullptr;
-    ~Picture() {
-        if (surface) cairo_surface_destroy(surface);
-    }
-    int Width() const { return cairo_image_surface_get_width(surface); }
-    int Height() const { return cairo_image_surface_get_height(surface); }
-    std::uint32_t At(int x, int y) const {
-        const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
-    }
-};
-
-// Keeps the captured picture beside the screenshots and reads it back.
-bool Load(const std::vector<std::uint8_t>& png, const std::string& name, Picture& picture) {
-    const auto path = OutputDirectory() / ((ProfileName().empty() ? "" : ProfileName() + "_") + name + ".png");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    picture.surface = cairo_image_surface_create_from_png(path.c_str());
-    return cairo_surface_status(picture.surface) == CAIRO_STATUS_SUCCESS;
-}
-
-class CaptureOnDesktopTest : public DesktopBackendTest {
-protected:
-    // Another program's window of one colour; waits until it shows.
-    ChildProcess* ShowForeign(const std::string& title, std::uint32_t colour, int x, int y) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%06X", colour);
-        ChildProcess* client = Desktop().Spawn(
-            {ForeignWindowTool(), title, hex, "400x300+" + std::to_string(x) + "+" + std::to_string(y)});
-        EXPECT_NE(client, nullptr);
-        EXPECT_TRUE(WaitUntil([&] { return Desktop().Pixel(x + 200, y + 150) == colour; })) << title;
-        return client;
-    }
-    // Runs `drive` on a thread of its own once the overlay covers the screen.
-    std::thread WhenOverlayShows(std::function<void()> drive) {
-        return std::thread([this, drive = std::move(drive)] {
-            if (WaitUntil([this] { return Desktop().OverrideRedirectShown(2560, 1024); })) {
-                drive();
-                return;
-            }
-            overlayMissing_ = true;
-            Desktop().TapKey(0xff1b);  // Escape, so the capture ends anyway
-        });
-    }
-    bool overlayMissing_ = false;
-};
+using CaptureOnDesktopTest = CaptureDesktopTest;
 
 TEST_F(CaptureOnDesktopTest, AnAreaDraggedAcrossBothMonitorsGivesThePixelsOfTheScreen) {
     ShowForeign("Left Paper", 0x3060C0, 700, 200);
@@ -68,8 +17,7 @@ TEST_F(CaptureOnDesktopTest, AnAreaDraggedAcrossBothMonitorsGivesThePixelsOfTheS
     ASSERT_TRUE(Desktop().WaitForStillScreen());
     const auto before = Shot("before");
     Picture screen;
-    screen.surface = cairo_image_surface_create_from_png(before.c_str());
-    ASSERT_EQ(cairo_surface_status(screen.surface), CAIRO_STATUS_SUCCESS);
+    ASSERT_TRUE(screen.LoadFile(before));
 
     // From the left monitor (over the strip below it that no monitor shows)
     // onto the primary one.
@@ -83,7 +31,7 @@ TEST_F(CaptureOnDesktopTest, AnAreaDraggedAcrossBothMonitorsGivesThePixelsOfTheS
     ASSERT_EQ(result->status, Screenshot::kCaptureSucceeded);
     EXPECT_EQ(result->imageInfo, (Screenshot::ImageInfo{-380, 300, 900, 300, 700, 600}));
     Picture picture;
-    ASSERT_TRUE(Load(result->imageBytes, TestName() + "-picture", picture));
+    ASSERT_TRUE(picture.Load(result->imageBytes, TestName() + "-picture"));
     ASSERT_EQ(picture.Width(), 2560);
     ASSERT_EQ(picture.Height(), 1024);
     // Every pixel of the area that a monitor shows is the screen's; the
@@ -114,7 +62,7 @@ TEST_F(CaptureOnDesktopTest, AWindowPickedByHoveringAndClickingIsCaptured) {
     ASSERT_FALSE(overlayMissing_);
     ASSERT_EQ(result->status, Screenshot::kCaptureSucceeded);
     Picture picture;
-    ASSERT_TRUE(Load(result->imageBytes, TestName() + "-picture", picture));
+    ASSERT_TRUE(picture.Load(result->imageBytes, TestName() + "-picture"));
     // The window with its frame; its client area is the colour.
     EXPECT_GE(picture.Width(), 400);
     EXPECT_GE(picture.Height(), 300);
@@ -126,6 +74,50 @@ TEST_F(CaptureOnDesktopTest, AWindowPickedByHoveringAndClickingIsCaptured) {
     EXPECT_GT(placed.screenLeft + placed.width, 320);
     EXPECT_LE(placed.screenTop, 500);
     EXPECT_GT(placed.screenTop + placed.height, 500);
+}
+
+TEST_F(CaptureOnDesktopTest, AWindowKilledDuringTheCaptureGivesAFailureNotACrash) {
+    ShowForeign("Left Paper", 0x3060C0, 700, 200);
+    constexpr std::uint32_t kDoomed = 0x20A060;
+    ChildProcess* doomed = ShowForeign("Doomed", kDoomed, 1500, 300);
+    std::atomic<bool> done{false}, hovered{false};
+    std::thread driver = WhenOverlayShows([&] {
+        // Hovered: the overlay shades the window it would take.
+        Desktop().MovePointer(1690, 440);
+        Desktop().MovePointer(1700, 450);
+        hovered = WaitUntil([&] { return Desktop().Pixel(1700, 450) != kDoomed; });
+        Shot("hovered");
+        doomed->Stop();
+        WaitUntil([&] { return !Desktop().FindClientByName("Doomed").has_value(); });
+        // The window manager hands the focus on, which may end this overlay
+        // and bring a new one: each action goes to an overlay that is in
+        // place, until the capture is over.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!done && Clock::now() < deadline) {
+            if (!WaitUntil([&] { return done || Desktop().OverrideRedirectShown(2560, 1024); })) continue;
+            if (done) break;
+            Desktop().Click(1700, 450);
+            if (WaitUntil([&] { return done.load(); }, std::chrono::milliseconds(1500))) break;
+            // A click on nothing leaves the overlay waiting: the user gives up.
+            Shot("waiting");
+            Desktop().TapKey(0xff1b);
+            WaitUntil([&] { return done.load(); }, std::chrono::milliseconds(3000));
+        }
+    });
+    auto result = Screenshot::CaptureScreenshot(Screenshot::kActionWindow, false);
+    done = true;
+    driver.join();
+    ASSERT_FALSE(overlayMissing_);
+    EXPECT_TRUE(hovered) << "the overlay never showed the doomed window hovered";
+    // Nothing, or what is left where it stood: never a dead window's pixels.
+    EXPECT_NE(result->status, Screenshot::kCaptureBusy);
+    if (result->status != Screenshot::kCaptureSucceeded) {
+        EXPECT_TRUE(result->imageBytes.empty());
+        return;
+    }
+    Picture picture;
+    ASSERT_TRUE(picture.Load(result->imageBytes, TestName() + "-picture"));
+    EXPECT_EQ(picture.Count(0, 0, picture.Width(), picture.Height(), kDoomed), 0) << "a dead window's pixels";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Another program's window for desktop tests: one plain X client that shows
-// a window of one colour under a given title until it is ended. Usage:
-//   pictrix_test_foreign_window TITLE RRGGBB WIDTHxHEIGHT+X+Y
+// a window of one colour under a given title until it is ended. With
+// "flip", every click on it turns it into the opposite colour, so a test
+// can see where a click went. Usage:
+//   pictrix_test_foreign_window TITLE RRGGBB WIDTHxHEIGHT+X+Y [flip]
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +16,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s TITLE RRGGBB WIDTHxHEIGHT+X+Y\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TITLE RRGGBB WIDTHxHEIGHT+X+Y [flip]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -25,7 +27,8 @@ int main(int argc, char** argv) {
     unsigned width = 300, height = 200;
     int x = 0, y = 0;
     const int mask = XParseGeometry(argv[3], &x, &y, &width, &height);
-    const unsigned long color = std::strtoul(argv[2], nullptr, 16);
+    unsigned long color = std::strtoul(argv[2], nullptr, 16);
+    const bool flip = argc > 4 && std::strcmp(argv[4], "flip") == 0;
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), x, y, width, height, 0, 0, color);
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
@@ -46,7 +49,7 @@ int main(int argc, char** argv) {
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, window, &deleteWindow, 1);
-    XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+    XSelectInput(display, window, ExposureMask | StructureNotifyMask | (flip ? ButtonPressMask : 0));
     XMapWindow(display, window);
     XFlush(display);
     while (true) {
@@ -54,6 +57,12 @@ int main(int argc, char** argv) {
         XNextEvent(display, &event);
         if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) break;
         if (event.type == Expose) XClearWindow(display, window);
+        if (event.type == ButtonPress && flip) {
+            color ^= 0xFFFFFF;
+            XSetWindowBackground(display, window, color);
+            XClearWindow(display, window);
+            XFlush(display);
+        }
     }
     XCloseDisplay(display);
     return 0;

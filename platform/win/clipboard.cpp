@@ -1,7 +1,10 @@
 #include "platform/win/clipboard.h"
 
 #include "platform/backend/backend.h"
+#include "platform/imaging/cairo_holders.h"
+#include "platform/imaging/png_encoder.h"
 #include "platform/win/error.h"
+#include "platform/win/gdi_bitmap_object.h"
 #include "platform/win/gdi_objects.h"
 #include "platform/win/global_memory.h"
 #include "platform/win/text.h"
@@ -132,11 +135,17 @@ std::string NarrowText(const std::vector<std::uint8_t>& bytes) {
 class Snapshot final : public platform::ClipboardSource {
 public:
     std::vector<std::uint8_t> png;
+    // A copy of the bitmap when no PNG was put: other programs read
+    // pictures as PNG, encoded when one of them asks.
+    platform::CairoSurfaceHolder picture;
     std::optional<std::string> text;
     std::vector<std::pair<std::wstring, std::vector<std::uint8_t>>> named;
 
-    std::vector<std::uint8_t> PngBytes() override { return png; }
-    bool HasPng() override { return !png.empty(); }
+    std::vector<std::uint8_t> PngBytes() override {
+        if (png.empty() && picture.IsValid()) png = platform::EncodePng(picture.Get()).value_or(std::vector<std::uint8_t>{});
+        return png;
+    }
+    bool HasPng() override { return !png.empty() || picture.IsValid(); }
     std::optional<std::string> Utf8Text() override { return text; }
     std::vector<std::wstring> RegisteredFormatNames() override {
         std::vector<std::wstring> names;
@@ -150,6 +159,23 @@ public:
         return {};
     }
 };
+
+// The pixels of a bitmap as they are now, in a surface of their own.
+platform::CairoSurfaceHolder CopyOfBitmap(HANDLE handle) {
+    auto bitmap = platform::LookupGdiObjectAs<platform::BitmapObject>(handle, OBJ_BITMAP);
+    if (!bitmap || bitmap->IsMonochrome()) return {};
+    cairo_surface_t* source = bitmap->BeginAccess();
+    if (!source) return {};
+    platform::CairoSurfaceHolder copy(cairo_image_surface_create(bitmap->Format(), bitmap->Width(), bitmap->Height()));
+    if (!copy.IsValid()) return {};
+    cairo_t* cr = cairo_create(copy.Get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy.Get());
+    return copy;
+}
 
 std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
     auto snapshot = std::make_shared<Snapshot>();
@@ -167,6 +193,9 @@ std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
         } else if (e.format == CF_TEXT && !snapshot->text) {
             snapshot->text = NarrowText(BytesOf(e.data));
         }
+    }
+    if (snapshot->png.empty()) {
+        if (const Entry* bitmap = FindEntry(store, CF_BITMAP)) snapshot->picture = CopyOfBitmap(bitmap->data);
     }
     return snapshot;
 }

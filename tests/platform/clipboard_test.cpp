@@ -6,6 +6,8 @@
 #include "platform/win/global_memory.h"
 #include "platform/win/text.h"
 
+#include <cairo.h>
+
 #include <cstring>
 #include <thread>
 
@@ -82,6 +84,54 @@ TEST_F(ClipboardTest, WrittenDataIsReadBackAndOfferedToOtherPrograms) {
     CloseClipboard();
     BITMAP description;
     EXPECT_EQ(GetObjectW(bitmap, sizeof description, &description), 0) << "emptying frees the bitmap the clipboard owned";
+}
+
+// Other programs read pictures as PNG: a bitmap put alone goes out as one,
+// with the pixels it had when the clipboard closed.
+TEST_F(ClipboardTest, ABitmapPutAloneIsOfferedToOtherProgramsAsPng) {
+    HBITMAP bitmap = CreateBitmap(3, 2, 1, 32, nullptr);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 40, 10));
+    RECT all{0, 0, 3, 2};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_BITMAP, bitmap));
+    ASSERT_TRUE(CloseClipboard());
+
+    auto offered = backend_->OfferedClipboard();
+    ASSERT_TRUE(offered);
+    ASSERT_TRUE(offered->HasPng());
+    struct Reader {
+        std::vector<std::uint8_t> bytes;
+        std::size_t at = 0;
+    } reader{offered->PngBytes()};
+    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
+        [](void* closure, unsigned char* data, unsigned int length) {
+            auto* r = static_cast<Reader*>(closure);
+            if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+            std::memcpy(data, r->bytes.data() + r->at, length);
+            r->at += length;
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &reader);
+    ASSERT_EQ(cairo_surface_status(decoded), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(decoded), 3);
+    EXPECT_EQ(cairo_image_surface_get_height(decoded), 2);
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(decoded));
+    EXPECT_EQ(pixels[0] & 0xFFFFFF, 0xC8280Au);
+    cairo_surface_destroy(decoded);
+    // A monochrome bitmap (no picture of its own colours) offers nothing.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(SetClipboardData(CF_BITMAP, CreateBitmap(4, 4, 1, 1, nullptr)));
+    ASSERT_TRUE(CloseClipboard());
+    offered = backend_->OfferedClipboard();
+    EXPECT_TRUE(!offered || !offered->HasPng());
 }
 
 TEST_F(ClipboardTest, CallsNeedTheClipboardOpenAndOneThreadHoldsIt) {

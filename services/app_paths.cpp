@@ -42,9 +42,15 @@ AppPaths BuildAppPaths() {
     return paths;
 }
 
-const AppPaths& GetAppPaths() {
-    static const AppPaths paths = BuildAppPaths();
+namespace {
+AppPaths& StoredAppPaths() {
+    static AppPaths paths = BuildAppPaths();
     return paths;
 }
+}  // namespace
+
+const AppPaths& GetAppPaths() { return StoredAppPaths(); }
+
+void RebuildAppPaths() { StoredAppPaths() = BuildAppPaths(); }
 
 std::wstring GetAppDataDir() { return GetAppPaths().appDataDir; }

@@ -21,6 +21,9 @@ struct AppPaths {
 // Built once, on the first call from any thread; read-only afterwards.
 const AppPaths& GetAppPaths();
 std::wstring GetAppDataDir();
+// Builds the record again from the environment, for tests that give each
+// case a home folder of its own; only while no other thread reads it.
+void RebuildAppPaths();
 
 // The steps of the build, for a caller (and a test) that wants a fresh record.
 AppPaths BuildAppPaths();

@@ -138,8 +138,23 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
     return TRUE;
 }
 
+namespace {
+std::optional<std::wstring>& CommandLineOverride() {
+    static std::optional<std::wstring> line;
+    return line;
+}
+}  // namespace
+
+void platform::OverrideCommandLine(std::optional<std::wstring> line) {
+    // The previous text is kept until now, so earlier answers stay readable.
+    static std::optional<std::wstring> previous;
+    previous = std::move(CommandLineOverride());
+    CommandLineOverride() = std::move(line);
+}
+
 LPWSTR GetCommandLineW() {
     static std::wstring line = platform::ReadCommandLine();
+    if (CommandLineOverride()) return CommandLineOverride()->data();
     return line.data();
 }
 

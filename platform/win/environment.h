@@ -33,6 +33,12 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 namespace platform {
 
+// Makes GetCommandLineW answer this line instead of the process's own, so
+// tests can start the program's parts with the command line of their
+// choice; nullopt gives the process's line back. The pointers
+// GetCommandLineW handed out before stay valid until the next call.
+void OverrideCommandLine(std::optional<std::wstring> line);
+
 // The value of a variable as it is set (no Windows fallbacks).
 std::optional<std::string> GetEnvironmentUtf8(const char* name);
 // The value with the Windows fallbacks above.

@@ -92,6 +92,11 @@ BOOL SystemParametersInfoW(UINT action, UINT parameter, LPVOID value, UINT) {
             if (!value) break;
             *static_cast<RECT*>(value) = ReadScreen().primaryWork;
             return TRUE;
+        case SPI_GETHIGHCONTRAST:
+            if (!value) break;
+            static_cast<HIGHCONTRASTW*>(value)->dwFlags = 0;
+            static_cast<HIGHCONTRASTW*>(value)->lpszDefaultScheme = nullptr;
+            return TRUE;
         case SPI_GETFOREGROUNDLOCKTIMEOUT:
             if (!value) break;
             *static_cast<DWORD*>(value) = foregroundLockTimeout.load();

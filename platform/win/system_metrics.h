@@ -65,10 +65,20 @@ int GetSystemMetrics(int index);
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETFOREGROUNDLOCKTIMEOUT = 0x2000;
 constexpr UINT SPI_SETFOREGROUNDLOCKTIMEOUT = 0x2001;
+constexpr UINT SPI_GETHIGHCONTRAST = 0x0042;
 constexpr UINT SPIF_UPDATEINIFILE = 0x0001;
+
+constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
+
+struct HIGHCONTRASTW {
+    UINT cbSize = sizeof(HIGHCONTRASTW);
+    DWORD dwFlags = 0;
+    LPWSTR lpszDefaultScheme = nullptr;
+};
 constexpr UINT SPIF_SENDCHANGE = 0x0002;
 
 // SPI_GETWORKAREA (the primary monitor's work area into a RECT) and the
+// high-contrast state (never on: the desktop has no such mode for us), the
 // foreground lock timeout (read into a DWORD; set from the value pointer
 // itself, or from the integer parameter when that pointer is null), which nothing here enforces. FALSE with
 // ERROR_INVALID_PARAMETER for anything else.

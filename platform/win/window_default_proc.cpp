@@ -37,6 +37,24 @@ LRESULT GetText(const NodePtr& node, WPARAM capacity, LPARAM lParam) {
     return static_cast<LRESULT>(count);
 }
 
+// A resizable top-level window keeps the track size its procedure asks for
+// in WM_GETMINMAXINFO, also when the program itself resizes it.
+LRESULT PositionChanging(const NodePtr& node, LPARAM lParam) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (!pos || (pos->flags & SWP_NOSIZE) || node->IsChild()) return 0;
+    if (!(node->style & WS_THICKFRAME) || (node->style & (WS_MINIMIZE | WS_MAXIMIZE))) return 0;
+    MINMAXINFO info{};
+    info.ptMaxSize = POINT{node->Width(), node->Height()};
+    info.ptMaxTrackSize = POINT{32767, 32767};
+    CallWindowNode(node, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    if (node->destroyed) return 0;
+    pos->cx = std::clamp(pos->cx, static_cast<int>(info.ptMinTrackSize.x),
+                         std::max(static_cast<int>(info.ptMinTrackSize.x), static_cast<int>(info.ptMaxTrackSize.x)));
+    pos->cy = std::clamp(pos->cy, static_cast<int>(info.ptMinTrackSize.y),
+                         std::max(static_cast<int>(info.ptMinTrackSize.y), static_cast<int>(info.ptMaxTrackSize.y)));
+    return 0;
+}
+
 LRESULT PositionChanged(const NodePtr& node, LPARAM lParam) {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
     if (!pos) return 0;
@@ -162,6 +180,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_GETTEXT: return GetText(node, wParam, lParam);
         case WM_GETTEXTLENGTH: return static_cast<LRESULT>(node->text.size());
         case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_WINDOWPOSCHANGING: return PositionChanging(node, lParam);
         case WM_WINDOWPOSCHANGED: return PositionChanged(node, lParam);
         case WM_SETCURSOR: return SetCursorMessage(node, wParam, lParam);
         case WM_MOUSEACTIVATE: return MouseActivate(node, wParam, lParam);

@@ -76,6 +76,18 @@ void Handle(ThreadQueue& queue, const BackendEvent& event) {
     }
 }
 
+bool IsButton(EventKind kind) { return kind == EventKind::ButtonDown || kind == EventKind::ButtonUp; }
+bool IsKeyOrText(EventKind kind) {
+    return kind == EventKind::KeyDown || kind == EventKind::KeyUp || kind == EventKind::Text;
+}
+
+bool AnyFor(const std::deque<MSG>& messages, HWND filter) {
+    for (const MSG& message : messages) {
+        if (MatchesWindowFilter(message.hwnd, filter)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 InputState& Input() {
@@ -83,25 +95,34 @@ InputState& Input() {
     return *state;
 }
 
-void PumpBackendEvents(ThreadQueue& queue) {
+void PumpBackendEvents(ThreadQueue& queue, HWND filter) {
     // New input waits until what earlier input brought (its messages, what
     // the hooks posted for it) was handled: GetCursorPos answers the last
-    // event taken, which must still be the one being handled.
-    if (!queue.input.empty()) return;
+    // event taken, which must still be the one being handled. Only messages
+    // the retrieval's window filter lets through count: a loop filtered to
+    // its own window (a capture overlay's) would otherwise never see input
+    // again while a post for another window, such as a WM_MOUSELEAVE for
+    // the button that started it, waits its turn.
+    if (AnyFor(queue.input, filter)) return;
     {
         std::lock_guard lock(queue.mutex);
-        if (!queue.posted.empty()) return;
+        if (AnyFor(queue.posted, filter)) return;
     }
     Backend& backend = CurrentBackend();
     BackendEvent event;
-    // Bounded per pump so a flood of events can't starve the queue; a press
-    // or release ends it, its message comes first.
+    // Bounded per pump so a flood of events can't starve the queue. A press
+    // or release of a button, or a key or typed text that became a message,
+    // ends it: its messages come first, so the window the next one goes to
+    // (the focus a Tab moved, the capture a press took) is known only once
+    // they were handled. A key a hook swallowed goes on, so that its release
+    // meets the same hook.
     for (int i = 0; i < 4096 && backend.NextEvent(event); ++i) {
         Handle(queue, event);
-        if (event.kind != EventKind::ButtonDown && event.kind != EventKind::ButtonUp) continue;
-        if (!queue.input.empty()) break;
+        if (!IsButton(event.kind) && !IsKeyOrText(event.kind)) continue;
+        if (AnyFor(queue.input, filter)) break;
+        if (!IsButton(event.kind)) continue;
         std::lock_guard lock(queue.mutex);
-        if (!queue.posted.empty()) break;
+        if (AnyFor(queue.posted, filter)) break;
     }
 }
 

@@ -264,7 +264,7 @@ enum class Found { None, Message, Stalled };
 Found Retrieve(ThreadQueue& queue, MSG& out, HWND filter, UINT low, UINT high, bool remove, bool wait) {
     for (;;) {
         ProcessSentMessages(queue);
-        if (queue.usesBackend) PumpBackendEvents(queue);
+        if (queue.usesBackend) PumpBackendEvents(queue, filter);
         if (TakePosted(queue, filter, low, high, remove, out)) return Found::Message;
         if (TakeFrom(queue.input, filter, low, high, remove, out)) return Found::Message;
         if (TakeQuit(queue, low, high, remove, out)) return Found::Message;

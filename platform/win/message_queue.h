@@ -82,8 +82,9 @@ void WakeThread(ThreadQueue& queue);
 HWND FindWindowToPaint(DWORD threadId, HWND filter);
 void PresentAllDamage();
 
-// Backend events turned into messages (input.cpp).
-void PumpBackendEvents(ThreadQueue& queue);
+// Backend events turned into messages (input.cpp), for a retrieval with
+// this window filter.
+void PumpBackendEvents(ThreadQueue& queue, HWND filter = nullptr);
 
 // Timers (timer.cpp).
 bool TakeDueTimer(ThreadQueue& queue, HWND filter, bool remove, MSG& out);

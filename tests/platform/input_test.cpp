@@ -5,6 +5,8 @@
 #include "platform/win/hook.h"
 #include "platform/win/input.h"
 
+#include <algorithm>
+
 using headless::Describe;
 using headless::HeadlessTest;
 using platform::MouseButton;
@@ -108,6 +110,41 @@ TEST_F(InputTest, KeysBecomeKeyAndCharMessagesForTheFocus) {
     const auto downs = Recorded(child_, WM_KEYDOWN);
     ASSERT_FALSE(downs.empty());
     EXPECT_EQ(downs[0].wParam, VK_SHIFT);
+}
+
+TEST_F(InputTest, AKeyTypedAfterATabGoesWhereTheTabMovedTheFocus) {
+    HWND second = MakeWindow(WS_CHILD | WS_VISIBLE, top_, RECT{120, 10, 220, 110});
+    SetFocus(child_);
+    Handle([&](HWND w, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (w == child_ && m == WM_KEYDOWN && wp == VK_TAB) SetFocus(second);
+        return std::nullopt;
+    });
+    // Both keys are waiting before the first one is handled, as when typed quickly.
+    backend_->TapKey(VK_TAB);
+    backend_->TapKey('X', L"x");
+    Pump();
+    EXPECT_EQ(Recorded(child_, WM_KEYDOWN).size(), 1u);
+    const auto downs = Recorded(second, WM_KEYDOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].wParam, WPARAM{'X'});
+    EXPECT_EQ(Recorded(second, WM_CHAR).size(), 1u);
+}
+
+TEST_F(InputTest, ALoopFilteredToOneWindowGetsItsInputWhileAPostForAnotherWaits) {
+    HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, RECT{600, 100, 700, 200});
+    Pump();
+    // A post for another window stays until that window's loop runs again.
+    PostMessageW(other, WM_MOUSELEAVE, 0, 0);
+    backend_->Click(POINT{300, 300});
+    std::vector<UINT> got;
+    MSG message;
+    while (PeekMessageW(&message, top_, 0, 0, PM_REMOVE)) {
+        got.push_back(message.message);
+        DispatchMessageW(&message);
+    }
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_LBUTTONDOWN), got.end()) << Describe(got);
+    EXPECT_NE(std::find(got.begin(), got.end(), WM_LBUTTONUP), got.end()) << Describe(got);
+    EXPECT_TRUE(PeekMessageW(&message, other, WM_MOUSELEAVE, WM_MOUSELEAVE, PM_NOREMOVE));
 }
 
 TEST_F(InputTest, GetKeyStateFollowsTheMessagesAndAltRidesOnMouseMessages) {

@@ -140,7 +140,9 @@ INT_PTR RunModalLoop(HWND dialog, const std::shared_ptr<DialogState>& state) {
     while (!state->ended && IsWindow(dialog)) {
         ShowWhenIdle(dialog, *state, shown);
         BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == -1) continue;
+        // A failed wait would fail again at once: end the dialog as failed
+        // instead of spinning.
+        if (got == -1) break;
         if (got == 0) {
             // The outer loop must see the quit too.
             PostQuitMessage(static_cast<int>(message.wParam));

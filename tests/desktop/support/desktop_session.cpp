@@ -459,6 +459,23 @@ bool Session::SelectionOwned(const std::string& selection) {
     return XGetSelectionOwner(display_, Intern(display_, selection.c_str())) != None;
 }
 
+bool Session::HasFocus(XWindow window) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    // The focus may sit on a child of the client window.
+    for (::Window w = focus; w && w != PointerRoot && w != DefaultRootWindow(display_);) {
+        if (w == window) return true;
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        w = parent;
+    }
+    return false;
+}
+
 void Session::RequestClose(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

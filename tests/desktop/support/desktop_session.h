@@ -114,6 +114,8 @@ public:
     std::optional<std::string> WindowName(XWindow window);
     std::optional<XWindow> FindClientByName(const std::string& name);
     bool SelectionOwned(const std::string& selection);
+    // The keyboard focus is on this window or inside it.
+    bool HasFocus(XWindow window);
     // Asks a client window to close, as a window manager's close button does.
     void RequestClose(XWindow window);
     // A shown override-redirect window at least this large (an overlay).

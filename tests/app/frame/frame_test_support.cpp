@@ -3,20 +3,44 @@
 #include "app/frame/app_module_instance.h"
 
 #include "services/app_paths.h"
+#include "services/known_folders.h"
 #include "services/log.h"
 #include "services/telemetry_store.h"
 
+#include "platform/win/environment.h"
 #include "platform/win/input.h"
+#include "platform/win/text.h"
 #include "platform/win/message.h"
 #include "platform/win/window.h"
 #include "platform/wtl/message_loop.h"
 
+#include <cairo.h>
+
 namespace frame_test {
+
+namespace {
+
+void WriteStartPicture(const std::filesystem::path& path) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 600, 400);
+    cairo_t* context = cairo_create(surface);
+    cairo_set_source_rgb(context, 0.2, 0.5, 0.8);
+    cairo_paint(context);
+    cairo_destroy(context);
+    cairo_surface_write_to_png(surface, path.string().c_str());
+    cairo_surface_destroy(surface);
+}
+
+}  // namespace
 
 void FrameTest::SetUp() {
     HeadlessTest::SetUp();
     RebuildAppPaths();
     backend_->SetMonitors({Monitor(96)});
+    std::filesystem::create_directories(Downloads());
+    const std::filesystem::path temp = platform::WideToPath(GetTempDirectory());
+    std::filesystem::create_directories(temp);
+    startPicture_ = temp / "start.png";
+    WriteStartPicture(startPicture_);
     log_ = std::make_shared<std::ostringstream>();
     std::shared_ptr<std::ostream> stream = log_;
     SwapLogStream(stream);
@@ -32,6 +56,7 @@ void FrameTest::SetUp() {
 void FrameTest::TearDown() {
     frame_.reset();
     Pump();
+    platform::OverrideCommandLine(std::nullopt);
     if (loopRegistered_) AppModule().RemoveMessageLoop();
     SwapLogStream(savedLog_);
     HeadlessTest::TearDown();
@@ -47,7 +72,12 @@ platform::MonitorDescription FrameTest::Monitor(UINT dpi) {
     return monitor;
 }
 
-bool FrameTest::CreateFrame() {
+std::wstring FrameTest::DefaultCommandLine() const {
+    return L"pictrix -downloads \"" + Downloads().wstring() + L"\" -temp \"" + startPicture_.wstring() + L"\"";
+}
+
+bool FrameTest::CreateFrame(std::optional<std::wstring> commandLine) {
+    platform::OverrideCommandLine(commandLine ? *commandLine : DefaultCommandLine());
     const bool created = frame_->CreateEx() != nullptr;
     Pump();
     return created;

@@ -10,7 +10,9 @@
 #include "support/headless_fixture.h"
 #include "support/temp_home.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,9 +42,15 @@ protected:
     void TearDown() override;
 
     static platform::MonitorDescription Monitor(UINT dpi);
-    // Creates the frame window (the command line's part answers true
-    // unless that part says otherwise); false when creation failed.
-    bool CreateFrame();
+    // Creates the frame window with a command line of the test's own (the
+    // test program's line would fail the start); false when creation
+    // failed. The default opens StartPicture() as a prepared picture.
+    bool CreateFrame(std::optional<std::wstring> commandLine = std::nullopt);
+    std::wstring DefaultCommandLine() const;
+    // A 600 x 400 picture in the program's temporary folder, written anew
+    // for each test, and the downloads folder, made for each test.
+    std::filesystem::path StartPicture() const { return startPicture_; }
+    std::filesystem::path Downloads() const { return home_.Home() / "Downloads"; }
     // A blank picture in the editor, attached to the view, and the window
     // shown and painted once, so that the frame takes input.
     void OpenBlankDocument();
@@ -67,6 +75,7 @@ protected:
     std::vector<BrowserLaunchRequest> browserStarts_;
 
 private:
+    std::filesystem::path startPicture_;
     std::shared_ptr<std::ostringstream> log_;
     std::shared_ptr<std::ostream> savedLog_;
     bool loopRegistered_ = false;

@@ -202,7 +202,7 @@ TEST_F(MainFrameCommandsTest, WhileTextIsTypedTheStatesAreTheEditControls) {
     HWND editControl = MakeWindow(WS_CHILD | WS_VISIBLE, frame_->GetView().m_hWnd, RECT{0, 0, 50, 20});
     frame_->GetView().SetEditControlWindow(editControl);
     for (const Case c : {Case{2, 5, 1}, Case{3, 3, 0}}) {
-        Handle([&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        Handle([c, editControl](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
             if (window != editControl) return std::nullopt;
             if (message == EM_CANUNDO) return c.canUndo;
             if (message != EM_GETSEL) return std::nullopt;
@@ -217,6 +217,7 @@ TEST_F(MainFrameCommandsTest, WhileTextIsTypedTheStatesAreTheEditControls) {
         EXPECT_EQ(Enabled(kEditCopy), selection);
         EXPECT_EQ(Enabled(kEditClear), selection);
     }
+    Handle(nullptr);
     frame_->GetView().SetEditControlWindow(nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "app/frame/run_application.h"
 
 #include "services/app_paths.h"
+#include "services/known_folders.h"
 #include "services/localization.h"
 #include "services/log.h"
 
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -68,12 +72,26 @@ protected:
         SwapLogStream(stream);
         savedLog_ = stream;
         SetUiLanguage(L"en");
+        std::filesystem::create_directories(Downloads());
+        const std::filesystem::path temp = platform::WideToPath(GetTempDirectory());
+        std::filesystem::create_directories(temp);
+        picture_ = temp / "start.png";
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 200);
+        cairo_surface_write_to_png(surface, picture_.string().c_str());
+        cairo_surface_destroy(surface);
     }
     void TearDown() override {
         platform::OverrideCommandLine(std::nullopt);
         ResetUiLanguage();
         SwapLogStream(savedLog_);
         HeadlessTest::TearDown();
+    }
+
+    std::filesystem::path Downloads() const { return home_.Home() / "Downloads"; }
+    // A start that opens a prepared picture, with the switches given.
+    std::wstring StartLine(const std::wstring& switches) const {
+        return L"pictrix " + switches + L" -downloads \"" + Downloads().wstring() + L"\" -temp \"" +
+               picture_.wstring() + L"\"";
     }
 
     // Closes the frame from inside the loop once it runs.
@@ -87,10 +105,11 @@ protected:
     testing_support::TempHome home_;
     std::shared_ptr<std::ostringstream> log_ = std::make_shared<std::ostringstream>();
     std::shared_ptr<std::ostream> savedLog_;
+    std::filesystem::path picture_;
 };
 
 TEST_F(RunApplicationTest, ANormalCloseEndsTheLoopWithCodeOneAfterTheLanguageWasChosen) {
-    const std::wstring line = L"pictrix -lang kk";
+    const std::wstring line = StartLine(L"-lang kk");
     platform::OverrideCommandLine(line);
     CloseFrameSoon();
     EXPECT_EQ(RunApplication(line, SW_SHOWNORMAL), 1);
@@ -100,7 +119,7 @@ TEST_F(RunApplicationTest, ANormalCloseEndsTheLoopWithCodeOneAfterTheLanguageWas
 }
 
 TEST_F(RunApplicationTest, AnUnknownLanguageKeepsTheOneInUse) {
-    const std::wstring line = L"pictrix -lang de";
+    const std::wstring line = StartLine(L"-lang de");
     platform::OverrideCommandLine(line);
     CloseFrameSoon();
     EXPECT_EQ(RunApplication(line, SW_SHOWNORMAL), 1);

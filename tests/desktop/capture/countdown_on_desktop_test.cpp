@@ -41,29 +41,18 @@ protected:
     RootRect panel_;
 };
 
-TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanelAndClicksReachTheWindowBelow) {
+TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanel) {
     ShowWindowBelow();
-    constexpr DWORD kDelay = 3000;
-    std::atomic<bool> panelShown{false}, managedAbove{false}, painted{false}, clickedThrough{false},
-        keptAboveAfterClick{false};
+    constexpr DWORD kDelay = 2000;
+    std::atomic<bool> panelShown{false}, managedAbove{false};
     std::thread driver([&] {
         if (!WaitForPanel()) return;
         panelShown = true;
-        const auto windows = PanelWindows();
-        for (const XTopLevel& w : windows) managedAbove = managedAbove || (w.managed && w.keptAbove && !w.overrideRedirect);
+        for (const XTopLevel& w : PanelWindows()) {
+            managedAbove = managedAbove || (w.managed && w.keptAbove && !w.overrideRedirect);
+        }
         const RootPoint centre = PanelCentre();
-        painted = WaitUntil([&] { return Desktop().Pixel(centre.x, centre.y) != kBelow; });
-        Shot("countdown");
-        // Onto the panel: the window below gets the click (and is raised by
-        // the window manager for it), the panel stays on top.
-        Desktop().Click(centre.x, centre.y);
-        // Seen beside the panel, which covers the window's middle.
-        const RootPoint beside{below_.x + 20, below_.y + below_.height - 20};
-        clickedThrough = WaitUntil([&] { return Desktop().Pixel(beside.x, beside.y) == kBelowFlipped; }) &&
-                         !PanelWindows().empty();
-        const auto atCentre = Desktop().Pixel(centre.x, centre.y);
-        keptAboveAfterClick = !PanelWindows().empty() && atCentre != kBelowFlipped && atCentre != kBelow;
-        Shot("clicked-through");
+        if (WaitUntil([&] { return Desktop().Pixel(centre.x, centre.y) != kBelow; })) Shot("countdown");
     });
     std::vector<std::uint8_t> png;
     Screenshot::CapturePlacement info;
@@ -74,7 +63,6 @@ TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanelAnd
     driver.join();
     ASSERT_TRUE(panelShown) << "the countdown never showed";
     EXPECT_TRUE(managedAbove) << "the panel is not a managed window kept above";
-    EXPECT_TRUE(painted);
     ASSERT_EQ(job, 0);
     EXPECT_GE(took, std::chrono::milliseconds(kDelay));
     Picture picture;
@@ -82,27 +70,29 @@ TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanelAnd
     EXPECT_EQ(picture.Width(), Desktop().CurrentOptions().screenWidth);
     EXPECT_EQ(picture.Height(), Desktop().CurrentOptions().screenHeight);
     // Where the panel was, the picture shows the window below, whole.
-    const int area = panel_.width * panel_.height;
-    const int x1 = panel_.x + panel_.width, y1 = panel_.y + panel_.height;
-    const int plain = picture.Count(panel_.x, panel_.y, x1, y1, kBelow);
-    const int flipped = picture.Count(panel_.x, panel_.y, x1, y1, kBelowFlipped);
-    EXPECT_TRUE(plain == area || flipped == area) << plain << " and " << flipped << " of " << area;
-    // The click came while the panel showed, so before the grab.
-    EXPECT_TRUE(clickedThrough) << "a click on the panel did not reach the window below";
-    if (clickedThrough) {
-        EXPECT_EQ(flipped, area);
-    }
-    EXPECT_TRUE(keptAboveAfterClick) << "the panel went below the window raised by the click";
+    const int below = picture.Count(panel_.x, panel_.y, panel_.x + panel_.width, panel_.y + panel_.height, kBelow);
+    EXPECT_EQ(below, panel_.width * panel_.height);
 }
 
-TEST_F(CountdownOnDesktopTest, EscEndsTheCountdownWithoutAPicture) {
+TEST_F(CountdownOnDesktopTest, ClicksPassThePanelToTheWindowBelowAndEscEndsItWithoutAPicture) {
     ShowWindowBelow();
     // Long enough that only Esc can end it within the test's deadline.
     constexpr DWORD kDelay = 60000;
-    std::atomic<bool> panelShown{false};
+    std::atomic<bool> panelShown{false}, clickedThrough{false}, keptAbove{false};
     std::thread driver([&] {
         panelShown = WaitForPanel();
-        Shot("countdown");
+        const RootPoint centre = PanelCentre();
+        if (panelShown && WaitUntil([&] { return Desktop().Pixel(centre.x, centre.y) != kBelow; })) {
+            // Onto the panel: the window below gets the click (and is raised
+            // by the window manager for it), the panel stays on top. Seen
+            // beside the panel, which covers the window's middle.
+            Desktop().Click(centre.x, centre.y);
+            const RootPoint beside{below_.x + 20, below_.y + below_.height - 20};
+            clickedThrough = WaitUntil([&] { return Desktop().Pixel(beside.x, beside.y) == kBelowFlipped; });
+            const auto atCentre = Desktop().Pixel(centre.x, centre.y);
+            keptAbove = !PanelWindows().empty() && atCentre != kBelowFlipped && atCentre != kBelow;
+            Shot("clicked-through");
+        }
         Desktop().TapKey(XK_Escape);
     });
     std::vector<std::uint8_t> png;
@@ -111,6 +101,8 @@ TEST_F(CountdownOnDesktopTest, EscEndsTheCountdownWithoutAPicture) {
     const int job = Screenshot::CaptureFullScreen(png, info, windowList, kDelay, kText, false);
     driver.join();
     ASSERT_TRUE(panelShown);
+    EXPECT_TRUE(clickedThrough) << "a click on the panel did not reach the window below";
+    EXPECT_TRUE(keptAbove) << "the panel went below the window raised by the click";
     EXPECT_EQ(job, 2);
     EXPECT_TRUE(png.empty());
     EXPECT_TRUE(WaitUntil([&] { return PanelWindows().empty(); }));

@@ -4,6 +4,7 @@
 #include "platform/win/error.h"
 #include "platform/win/memory.h"
 #include "platform/win/text.h"
+#include "platform/wtl/common_dialog_owner.h"
 
 #include <atomic>
 #include <filesystem>
@@ -59,11 +60,17 @@ public:
         return left;
     }
 
-    HRESULT Show(HWND) override {
+    HRESULT Show(HWND owner) override {
         result_.reset();
         FileDialogRequest request = request_;
         if (request.initialFolder.empty()) request.initialFolder = defaultFolder_;
-        std::optional<FileDialogAnswer> answer = CurrentBackend().Dialogs().ShowFileDialog(request);
+        // Modal to its owner as on Windows: the owner is disabled while the
+        // chooser stands above it, and the thread's messages keep coming.
+        std::optional<FileDialogAnswer> answer;
+        {
+            CommonDialogOwner modal(owner);
+            answer = CurrentBackend().Dialogs().ShowFileDialog(request, modal.Get());
+        }
         if (!answer || answer->path.empty()) return HRESULT_FROM_WIN32(ERROR_CANCELLED);
         const std::wstring path = WithExtension(PathToWide(answer->path), extension_);
         if (!Acceptable(WideToPath(path))) return HRESULT_FROM_WIN32(ERROR_CANCELLED);

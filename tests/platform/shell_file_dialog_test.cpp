@@ -119,6 +119,25 @@ TEST_F(ShellFileDialogTest, TheSaveDialogOffersANameAndConfirmsOverwriting) {
     EXPECT_EQ(PathOf(result.p), platform::PathToWide(folder_ / "new.jpg"));
 }
 
+TEST_F(ShellFileDialogTest, TheDialogIsModalToTheWindowItIsShownFor) {
+    HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    Held<IFileSaveDialog> dialog;
+    ASSERT_EQ(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileSaveDialog, dialog.Out()),
+              S_OK);
+    bool ownerEnabledMeanwhile = true;
+    Dialogs().SetWhileShown([&](const platform::DialogOwner&) { ownerEnabledMeanwhile = IsWindowEnabled(owner); });
+    Dialogs().QueueFileAnswer(platform::FileDialogAnswer{folder_ / "new.png", 0});
+    ASSERT_EQ(dialog.p->Show(owner), S_OK);
+    ASSERT_FALSE(Dialogs().Owners().empty());
+    EXPECT_EQ(Dialogs().Owners().back(), NativeOf(owner)) << "the chooser stands above its owner";
+    EXPECT_FALSE(ownerEnabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    // Cancelled, the owner comes back too.
+    Dialogs().QueueFileAnswer(std::nullopt);
+    EXPECT_EQ(dialog.p->Show(owner), HRESULT_FROM_WIN32(ERROR_CANCELLED));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
 TEST_F(ShellFileDialogTest, ClassesAndInterfacesAreChecked) {
     Held<IUnknown> object;
     EXPECT_EQ(CoCreateInstance(IID_IShellItem, nullptr, CLSCTX_ALL, IID_IUnknown, object.Out()), REGDB_E_CLASSNOTREG);

@@ -1,11 +1,12 @@
 #include "platform/backend/gtk/gtk_backend.h"
 
+#include "platform/backend/gtk/gtk_dialog_service.h"
+#include "platform/backend/gtk/gtk_print_service.h"
 #include "platform/backend/gtk/gtk_clipboard.h"
 #include "platform/backend/gtk/gtk_drop.h"
 #include "platform/backend/gtk/gtk_hook_grabs.h"
 #include "platform/backend/gtk/gtk_own_window.h"
 #include "platform/backend/gtk/x_error_trap.h"
-#include "platform/backend/headless/headless_services.h"
 #include "platform/win/clock.h"
 #include "platform/win/text.h"
 
@@ -167,8 +168,10 @@ GtkBackend::GtkBackend(GdkDisplay* display, Display* xdisplay)
       grabber_(std::make_unique<XScreenGrabber>(xdisplay)),
       windowList_(xdisplay),
       grabs_(std::make_unique<HookGrabs>(xdisplay)),
-      dialogs_(std::make_unique<HeadlessDialogService>()),
-      printing_(std::make_unique<HeadlessPrintService>()) {
+      printChoice_(std::make_shared<GtkPrintChoice>()),
+      dialogs_(std::make_unique<GtkDialogService>([this](NativeWindowId window) { return GtkWindowOf(window); },
+                                                  [this] { Wake(); }, printChoice_)),
+      printing_(std::make_unique<GtkPrintService>(printChoice_)) {
     GdkScreen* screen = gdk_display_get_default_screen(display);
     GValue value = G_VALUE_INIT;
     g_value_init(&value, G_TYPE_INT);
@@ -191,6 +194,9 @@ GtkBackend::~GtkBackend() {
     for (NativeWindowId id : ids) DestroyNativeWindow(id);
     grabs_.reset();
     grabber_.reset();
+    dialogs_.reset();
+    printing_.reset();
+    printChoice_.reset();
     PumpPending(64);
     // The connection goes with the backend: a display that dies later (the
     // end of a session) must not end the process through GDK's I/O handler.

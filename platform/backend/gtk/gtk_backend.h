@@ -30,6 +30,7 @@
 
 namespace platform {
 class GtkClipboardBridge;
+class GtkPrintChoice;
 class GtkDropBridge;
 }  // namespace platform
 
@@ -152,6 +153,7 @@ private:
     bool pendingLeave_ = false;
     guint32 lastUserTime_ = 0;
     NativeWindowId focused_ = 0;
+    std::shared_ptr<GtkPrintChoice> printChoice_;  // what the print dialog chose, for the print job
     std::unique_ptr<DialogService> dialogs_;
     std::unique_ptr<PrintService> printing_;
     std::unique_ptr<GtkClipboardBridge> clipboard_;

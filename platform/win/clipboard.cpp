@@ -160,21 +160,11 @@ public:
     }
 };
 
-// The pixels of a bitmap as they are now, in a surface of their own.
-platform::CairoSurfaceHolder CopyOfBitmap(HANDLE handle) {
+// A picture of a bitmap's own colours (not a monochrome mask), for other programs.
+platform::CairoSurfaceHolder PictureOfBitmap(HANDLE handle) {
     auto bitmap = platform::LookupGdiObjectAs<platform::BitmapObject>(handle, OBJ_BITMAP);
     if (!bitmap || bitmap->IsMonochrome()) return {};
-    cairo_surface_t* source = bitmap->BeginAccess();
-    if (!source) return {};
-    platform::CairoSurfaceHolder copy(cairo_image_surface_create(bitmap->Format(), bitmap->Width(), bitmap->Height()));
-    if (!copy.IsValid()) return {};
-    cairo_t* cr = cairo_create(copy.Get());
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(copy.Get());
-    return copy;
+    return platform::CopyOfBitmap(*bitmap);
 }
 
 std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
@@ -195,7 +185,7 @@ std::shared_ptr<Snapshot> TakeSnapshot(Store& store) {
         }
     }
     if (snapshot->png.empty()) {
-        if (const Entry* bitmap = FindEntry(store, CF_BITMAP)) snapshot->picture = CopyOfBitmap(bitmap->data);
+        if (const Entry* bitmap = FindEntry(store, CF_BITMAP)) snapshot->picture = PictureOfBitmap(bitmap->data);
     }
     return snapshot;
 }

@@ -103,6 +103,10 @@ private:
 // program draws on up to date.
 void FlushBitmapsWithOutsideSurfaces();
 
+// The bitmap's pixels as they are now, in a surface of their own; null
+// when they can't be read.
+CairoSurfaceHolder CopyOfBitmap(BitmapObject& bitmap);
+
 // Bytes per DWORD-aligned row of a DIB.
 constexpr LONG DibStride(LONG width, WORD bitCount) {
     return static_cast<LONG>(((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4);

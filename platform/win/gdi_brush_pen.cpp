@@ -36,23 +36,6 @@ std::shared_ptr<PenObject> PenObject::Create(int style, int width, COLORREF colo
 
 bool PenObject::IsNull() const { return (style_ & PS_STYLE_MASK) == PS_NULL; }
 
-namespace {
-
-CairoSurfaceHolder CopyOfBitmap(BitmapObject& bitmap) {
-    cairo_surface_t* source = bitmap.BeginAccess();
-    if (!source) return {};
-    CairoSurfaceHolder copy(cairo_image_surface_create(cairo_image_surface_get_format(source), bitmap.Width(), bitmap.Height()));
-    if (!copy.IsValid()) return {};
-    cairo_t* cr = cairo_create(copy.Get());
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(copy.Get());
-    return copy;
-}
-
-}  // namespace
 }  // namespace platform
 
 HBRUSH CreateSolidBrush(COLORREF color) {

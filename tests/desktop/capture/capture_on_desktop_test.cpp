@@ -120,5 +120,30 @@ TEST_F(CaptureOnDesktopTest, AWindowKilledDuringTheCaptureGivesAFailureNotACrash
     EXPECT_EQ(picture.Count(0, 0, picture.Width(), picture.Height(), kDoomed), 0) << "a dead window's pixels";
 }
 
+TEST_F(CaptureOnDesktopTest, EscStillEndsACaptureWhoseFocusedWindowWasKilled) {
+    ShowForeign("Left Paper", 0x3060C0, 700, 200);
+    constexpr std::uint32_t kDoomed = 0x20A060;
+    // The last one shown: it has the focus when it dies.
+    ChildProcess* doomed = ShowForeign("Doomed", kDoomed, 1500, 300);
+    std::atomic<bool> done{false}, hovered{false};
+    std::thread driver = WhenOverlayShows([&] {
+        Desktop().MovePointer(1690, 440);
+        Desktop().MovePointer(1700, 450);
+        hovered = WaitUntil([&] { return Desktop().Pixel(1700, 450) != kDoomed; });
+        doomed->Stop();
+        WaitUntil([&] { return !Desktop().FindClientByName("Doomed").has_value(); });
+        Desktop().TapKey(0xff1b);
+        WaitUntil([&] { return done.load(); }, std::chrono::seconds(5));
+        if (!done) Shot("still-waiting");
+    });
+    auto result = Screenshot::CaptureScreenshot(Screenshot::kActionWindow, false);
+    done = true;
+    driver.join();
+    ASSERT_FALSE(overlayMissing_);
+    EXPECT_TRUE(hovered);
+    EXPECT_EQ(result->status, Screenshot::kCaptureFailed);
+    EXPECT_TRUE(result->imageBytes.empty());
+}
+
 }  // namespace
 }  // namespace desktop

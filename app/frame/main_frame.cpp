@@ -71,6 +71,7 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     if (editor) editor->RemoveHistoryObserver(this);
+    footerPanel.ScaleControl().SetViewport(nullptr);  // the editor goes before the footer
     ReleasePrinter();
     if (m_hWnd) DestroyWindow();
 }

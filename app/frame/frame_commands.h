@@ -34,7 +34,7 @@ constexpr int kRefresh = 59395;
 
 // The promotion dialog, run from the loop after a start that asked for it.
 constexpr UINT kPromoDialogMessage = WM_APP + 5;
-// A copy job has finished; wParam is its SaveContext.
+// A copy job has finished; wParam is the job's number.
 constexpr UINT kSaveJobDoneMessage = WM_APP + 6;
 // Runs the save job that waits in the frame.
 constexpr UINT kPendingJobMessage = 0x9389;

@@ -16,6 +16,7 @@
 
 #include "app/editor_frame.h"
 #include "app/frame/frame_commands.h"
+#include "app/frame/save_context.h"
 #include "app/main_message_filter.h"
 #include "app/ordered_list.h"
 #include "app/panels/context_panel.h"
@@ -53,8 +54,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct SaveContext;
 
 // The frame window's class name: other programs and a second instance find
 // the editor by it.
@@ -162,8 +161,6 @@ public:
     void DeactivateObjectTool();
     [[nodiscard]] bool SaveToCurrentFile();
     [[nodiscard]] bool WritePng(const std::wstring& path);
-    // The pool's work item: copies the picture and posts the result.
-    static DWORD SaveJobThreadProc(LPVOID context);
     // 6 save, 7 don't save, 2 cancel.
     int AskSaveChanges();
     // 0 Save, 1 Share, anything else Close.
@@ -218,6 +215,8 @@ public:
     const std::wstring& GetStatistics() const { return statistics; }
     bool IsShown() const { return shown; }
     void SetBrowserStarter(BrowserStarter starter) { browserStarter = std::move(starter); }
+    // Where copy jobs run; the thread pool unless a test holds them back.
+    void SetSaveJobRunner(SaveJobSlot::Runner runner) { saveJob.SetRunner(std::move(runner)); }
 
     BEGIN_UPDATE_UI_MAP(CMainFrame)
         UPDATE_ELEMENT(frame_commands::kOpen, UPDUI_MENUPOPUP)
@@ -318,6 +317,13 @@ private:
     void PlaceToolStrip(int width);
     int ContextPanelHeight() const;
 
+    // Helpers of main_frame_open.cpp and main_frame_save.cpp.
+    void ReportFailedCapture();
+    // Writes the picture and starts its copy job.
+    void SaveAndHandOver(int exitKind, int browserAction);
+    // The copy job failed: the editor stays open with the picture.
+    void HandOverFailed();
+
     // The interface lists come first: the view and the panels leave them
     // in their destructors, which run before these members go.
     OrderedList<EditorFrameEventSubscriber> subscribers;
@@ -371,6 +377,9 @@ private:
     HWND toolStripWindow = nullptr;
     bool doNotShow = false;
     std::unique_ptr<SaveContext, SaveContextDeleter> pendingJob;
+    // The one copy job that may run; a close waits for it.
+    SaveJobSlot saveJob;
+    bool closeAfterJob = false;
     BrowserStarter browserStarter;
     std::wstring undoTip;
     std::wstring redoTip;

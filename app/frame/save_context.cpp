@@ -1,5 +1,7 @@
 #include "app/frame/save_context.h"
 
+#include "app/frame/frame_commands.h"
+
 #include "platform/win/message.h"
 #include "platform/win/thread_pool.h"
 #include "services/file_helpers.h"
@@ -37,7 +39,7 @@ bool SaveJobSlot::Start(std::shared_ptr<SaveContext> context) {
     // The job keeps its own reference: it outlives the frame when it must.
     auto work = [context, number, window] {
         RunSaveJob(*context);
-        PostMessageW(window, kSaveJobDoneMessage, number, 0);
+        PostMessageW(window, frame_commands::kSaveJobDoneMessage, number, 0);
     };
     if (!runner_(std::move(work))) return false;
     running_ = std::move(context);

@@ -2,24 +2,19 @@
 
 // The copy job of a saved picture: on a pool thread, the written file is
 // copied under a unique name into the downloads folder (or onto the
-// Desktop), and the frame hears the outcome through kSaveJobDoneMessage.
+// Desktop), and the frame hears the outcome through
+// frame_commands::kSaveJobDoneMessage.
 //
 // The message carries the job's number, never a pointer: the frame takes
 // back only the job it started, so a stray or forged message finds
 // nothing, and a job whose frame is gone frees its own context.
 
-#include "platform/win/message_ids.h"
 #include "platform/win/types.h"
 #include "services/browser_launch.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-// wParam: the job's number.
-inline constexpr UINT kSaveJobDoneMessage = WM_APP + 6;
-// Runs a job that asked to be run again later.
-inline constexpr UINT kRunPendingJobMessage = 0x9389;
 
 enum SaveJobResult : int {
     kSaveJobFailed = 0,
@@ -28,7 +23,7 @@ enum SaveJobResult : int {
 };
 
 struct SaveContext {
-    HWND window = nullptr;       // receives kSaveJobDoneMessage
+    HWND window = nullptr;       // receives the message that the job is done
     std::wstring sourcePath;     // the written picture
     std::wstring targetFolder;   // the downloads folder; empty means the Desktop
     int action = kBrowserUpload;

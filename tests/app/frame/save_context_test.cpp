@@ -3,6 +3,8 @@
 
 #include "app/frame/save_context.h"
 
+#include "app/frame/frame_commands.h"
+
 #include "platform/win/text.h"
 #include "platform/win/thread_pool.h"
 #include "platform/win/window.h"
@@ -101,7 +103,7 @@ TEST_F(SaveJobTest, OneJobRunsAtATimeAndOnlyItsOwnNumberTakesItBack) {
 
     held_.front()();
     Pump();
-    const auto done = Recorded(frame, kSaveJobDoneMessage);
+    const auto done = Recorded(frame, frame_commands::kSaveJobDoneMessage);
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(slot.Finish(done[0].wParam + 1), nullptr);
     EXPECT_EQ(slot.Finish(0), nullptr);
@@ -125,7 +127,7 @@ TEST_F(SaveJobTest, AJobOnThePoolReportsToItsWindowAndOutlivesAFrameThatWentAway
     ASSERT_TRUE(slot.Start(Context(downloads_, frame)));
     platform::WaitForQueuedWorkItems();
     Pump();
-    const auto done = Recorded(frame, kSaveJobDoneMessage);
+    const auto done = Recorded(frame, frame_commands::kSaveJobDoneMessage);
     ASSERT_EQ(done.size(), 1u);
     const auto context = slot.Finish(done[0].wParam);
     ASSERT_NE(context, nullptr);

@@ -1,0 +1,268 @@
+// Save, upload, copy and closing of the main frame: the picture written,
+// its copy handed to the browser, the copy job one at a time, the close
+// question, and what may be deleted on the way out.
+
+#include "app/frame/save_context.h"
+#include "app/frame/save_question.h"
+#include "app/frame/temporary_picture.h"
+
+#include "dialog_answers.h"
+#include "frame_test_support.h"
+
+#include "platform/win/clipboard.h"
+#include "platform/win/text.h"
+#include "platform/win/thread_pool.h"
+#include "services/known_folders.h"
+#include "services/localization.h"
+#include "services/persistent_data.h"
+#include "support/imaging_samples.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using frame_testing::DialogAnswers;
+using Access = MainFrameTestAccess;
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::vector<std::uint8_t> PicturePng() {
+    const auto surface = testing_support::MakeQuadrants(120, 80);
+    std::vector<std::uint8_t> bytes;
+    cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes);
+    return bytes;
+}
+
+class FrameSaveTest : public frame_test::FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        SetUiLanguage(L"en");
+        downloads_ = home_.Root() / "downloads";
+        fs::create_directories(downloads_);
+        const fs::path folder = platform::WideToPath(GetTempDirectory());
+        temp_ = folder.has_filename() ? folder : folder.parent_path();
+    }
+    void TearDown() override {
+        FrameTest::TearDown();
+        ResetUiLanguage();
+    }
+
+    // A frame showing a capture that lives in the temporary folder as `name`.
+    void OpenCapture(const std::wstring& name = L"shot.png") {
+        ASSERT_TRUE(CreateFrame());
+        ASSERT_TRUE(frame_->LoadCapturedSurface(PicturePng(), CMainFrame::ImageInfo{}));
+        Access::CurrentFile(*frame_) = ReserveTemporaryPicture(name);
+        ASSERT_FALSE(Access::CurrentFile(*frame_).empty());
+        Access::IsTemporaryFile(*frame_) = true;
+        Access::DeleteFileOnClose(*frame_) = true;
+        Access::DownloadsFolder(*frame_) = platform::PathToWide(downloads_);
+        frame_->AttachEditorToView();
+        ShowFrame();
+    }
+
+    fs::path CurrentFile() { return platform::WideToPath(Access::CurrentFile(*frame_)); }
+    bool FrameIsOpen() const { return frame_->m_hWnd && ::IsWindow(frame_->m_hWnd); }
+
+    // Runs the pool's jobs and the messages they post.
+    void FinishJobs() {
+        platform::WaitForQueuedWorkItems();
+        Pump();
+    }
+
+    // A fresh frame object in place of a closed one.
+    void NewFrame() {
+        // The closed frame's quit message would end the next modal loop at once.
+        MSG quit{};
+        while (::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        frame_ = std::make_unique<CMainFrame>();
+        frame_->SetBrowserStarter([this](const BrowserLaunchRequest& request) {
+            browserStarts_.push_back(request);
+            return true;
+        });
+    }
+
+    static void StoreLastingAnswer(int unsavedAction) {
+        PersistentData settings;
+        settings.UnsavedAction = unsavedAction;
+        ASSERT_TRUE(settings.Save());
+    }
+
+    fs::path downloads_;
+    fs::path temp_;
+};
+
+TEST_F(FrameSaveTest, UploadHandsTheUniquelyNamedCopyToTheBrowserAndCloses) {
+    OpenCapture();
+    testing_support::WriteTextFile(downloads_ / "shot.png", "an earlier picture");
+    const fs::path written = CurrentFile();
+    DialogAnswers answers({});
+    Command(frame_commands::kUpload);
+    FinishJobs();
+    EXPECT_TRUE(answers.Shown().empty());
+
+    ASSERT_FALSE(browserStarts_.empty());
+    EXPECT_EQ(browserStarts_[0].action, kBrowserUpload);
+    EXPECT_EQ(platform::WideToPath(browserStarts_[0].file), downloads_ / "shot (2).png");
+    EXPECT_EQ(testing_support::ReadTextFile(downloads_ / "shot.png"), "an earlier picture");
+    const std::string copy = testing_support::ReadTextFile(downloads_ / "shot (2).png");
+    EXPECT_EQ(copy.rfind("\x89PNG", 0), 0u);
+    EXPECT_NE(copy.find("Software"), std::string::npos);
+    EXPECT_FALSE(FrameIsOpen()) << "closed without a question";
+    EXPECT_FALSE(fs::exists(written)) << "the temporary picture goes with the editor";
+    EXPECT_NE(Logged().find("Exiting by Share command (screenshot was not edited)"), std::string::npos);
+    EXPECT_EQ(Counted(26514), 1);
+    EXPECT_EQ(Counted(26507), 1);
+}
+
+TEST_F(FrameSaveTest, ACopyIntoTheDownloadsThatFailsShowsAMessageAndKeepsTheEditorOpen) {
+    OpenCapture();
+    fs::remove_all(downloads_);
+    {
+        DialogAnswers answers({IDOK});
+        Command(frame_commands::kFileSave);
+        FinishJobs();
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_EQ(answers.Shown()[0].text, GetLocalizedString(4388));
+    }
+    EXPECT_TRUE(FrameIsOpen());
+    EXPECT_TRUE(browserStarts_.empty());
+    EXPECT_TRUE(fs::exists(CurrentFile())) << "the written picture is kept while the editor is open";
+    EXPECT_TRUE(Access::AskOnClose(*frame_));
+
+    const fs::path written = CurrentFile();
+    DialogAnswers answers({kAnswerDontSave});
+    ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(answers.Shown().size(), 1u) << "closing asks about the picture that was not handed on";
+    EXPECT_FALSE(FrameIsOpen());
+    EXPECT_FALSE(fs::exists(written));
+    ASSERT_EQ(browserStarts_.size(), 1u);
+    EXPECT_EQ(browserStarts_[0].action, kBrowserNone);
+}
+
+TEST_F(FrameSaveTest, OneCopyJobRunsAtATimeAndClosingWaitsForIt) {
+    OpenCapture();
+    std::vector<std::function<void()>> held;
+    frame_->SetSaveJobRunner([&held](std::function<void()> work) {
+        held.push_back(std::move(work));
+        return true;
+    });
+    DialogAnswers answers({});
+    Command(frame_commands::kFileSave);
+    Command(frame_commands::kUpload);
+    ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_TRUE(FrameIsOpen()) << "the running copy still reads the picture's file";
+    EXPECT_TRUE(fs::exists(CurrentFile()));
+
+    held.front()();
+    Pump();
+    EXPECT_FALSE(FrameIsOpen());
+    EXPECT_TRUE(answers.Shown().empty());
+    ASSERT_FALSE(browserStarts_.empty());
+    EXPECT_EQ(browserStarts_[0].action, kBrowserSave);
+    EXPECT_TRUE(fs::exists(downloads_ / "shot.png"));
+}
+
+TEST_F(FrameSaveTest, TheCloseQuestionCancelledKeepsTheEditorOpenAndIsAskedAgain) {
+    OpenCapture();
+    const fs::path written = CurrentFile();
+    DialogAnswers answers({IDCANCEL, kAnswerDontSave});
+    ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_TRUE(FrameIsOpen());
+    EXPECT_TRUE(browserStarts_.empty());
+    ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_EQ(answers.Shown().size(), 2u);
+    EXPECT_FALSE(FrameIsOpen());
+    EXPECT_FALSE(fs::exists(written));
+    EXPECT_NE(Logged().find("Exiting by Close command (screenshot was not edited)"), std::string::npos);
+    EXPECT_EQ(Counted(26512), 1);
+    ASSERT_EQ(browserStarts_.size(), 1u);
+    EXPECT_EQ(browserStarts_[0].action, kBrowserNone);
+    EXPECT_EQ(browserStarts_[0].file, L"");
+}
+
+TEST_F(FrameSaveTest, ACancelledSaveAsOrAFailedWriteArmsTheQuestionAgain) {
+    ASSERT_TRUE(CreateFrame());
+    OpenBlankDocument();
+    Access::CurrentFile(*frame_).clear();
+    {
+        // Save, then the Save As dialog is cancelled (no answer is scripted).
+        DialogAnswers answers({kAnswerSave});
+        ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_EQ(answers.Shown().size(), 1u);
+    }
+    EXPECT_TRUE(FrameIsOpen());
+    EXPECT_TRUE(Access::AskOnClose(*frame_));
+
+    Access::CurrentFile(*frame_) = platform::PathToWide(home_.Root() / "no-such-folder" / "picture.png");
+    {
+        DialogAnswers answers({IDOK});
+        Command(frame_commands::kFileSave);
+        FinishJobs();
+        ASSERT_EQ(answers.Shown().size(), 1u);
+        EXPECT_EQ(answers.Shown()[0].text, GetLocalizedString(4388));
+    }
+    EXPECT_TRUE(FrameIsOpen());
+    EXPECT_TRUE(Access::AskOnClose(*frame_));
+    EXPECT_TRUE(browserStarts_.empty());
+    EXPECT_EQ(Logged().find("Exiting by Save command"), std::string::npos) << "a failed write is no exit";
+}
+
+TEST_F(FrameSaveTest, ClosingDeletesOnlyAFileInTheProgramsOwnTemporaryFolder) {
+    StoreLastingAnswer(UnsavedDiscard);
+    const fs::path outside = home_.Root() / "pictures" / "prepared.png";
+    testing_support::WriteTextFile(outside, "the user's picture");
+    DialogAnswers answers({});
+    for (const bool inTemporaryFolder : {true, false}) {
+        OpenCapture();
+        if (!inTemporaryFolder) Access::CurrentFile(*frame_) = platform::PathToWide(outside);
+        const fs::path file = CurrentFile();
+        ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+        Pump();
+        EXPECT_FALSE(FrameIsOpen());
+        EXPECT_EQ(fs::exists(file), !inTemporaryFolder) << file;
+        NewFrame();
+    }
+    EXPECT_TRUE(answers.Shown().empty()) << "the lasting answer stood in for the question";
+}
+
+TEST_F(FrameSaveTest, CopyPutsThePictureOnTheClipboardAndHandsCopyToTheBrowser) {
+    OpenCapture();
+    DialogAnswers answers({});
+    Command(frame_commands::kCopyAndClose);
+    FinishJobs();
+    ASSERT_FALSE(browserStarts_.empty());
+    EXPECT_EQ(browserStarts_[0].action, kBrowserCopy);
+    EXPECT_FALSE(FrameIsOpen());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"PNG")));
+    CloseClipboard();
+
+    // Once the window is to close at once, Copy closes without saving.
+    NewFrame();
+    OpenCapture(L"second.png");
+    Access::CloseWithoutAsking(*frame_) = true;
+    Command(frame_commands::kCopyAndClose);
+    FinishJobs();
+    EXPECT_FALSE(FrameIsOpen());
+    EXPECT_FALSE(fs::exists(downloads_ / "second.png"));
+}
+
+}  // namespace

@@ -24,6 +24,7 @@ struct MainFrameTestAccess {
     static std::wstring& RequestVerb(CMainFrame& frame) { return frame.requestVerb; }
     static std::wstring& DownloadsFolder(CMainFrame& frame) { return frame.downloadsFolder; }
     static std::wstring& BrowserPath(CMainFrame& frame) { return frame.browserPath; }
+    static std::wstring& OpenDialogFolder(CMainFrame& frame) { return frame.openDialogFolder; }
     static bool& IsTemporaryFile(CMainFrame& frame) { return frame.isTemporaryFile; }
     static bool& DeleteFileOnClose(CMainFrame& frame) { return frame.deleteFileOnClose; }
     static bool& AskOnClose(CMainFrame& frame) { return frame.askOnClose; }

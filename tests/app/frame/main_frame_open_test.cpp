@@ -7,6 +7,7 @@
 #include "dialog_answers.h"
 #include "frame_test_support.h"
 
+#include "platform/backend/backend_services.h"
 #include "platform/win/text.h"
 #include "services/known_folders.h"
 #include "services/localization.h"
@@ -125,6 +126,36 @@ TEST_F(FrameOpenTest, TheWindowIsPlacedSoThePictureCoversThePixelsItWasTakenFrom
     ASSERT_TRUE(frame_->LoadCapturedSurface(PicturePng(1920, 1080), whole));
     frame_->PlaceWindowOverImage(whole);
     EXPECT_TRUE(Access::MaximizeOnFirstShow(*frame_));
+}
+
+TEST_F(FrameOpenTest, APictureChosenInTheOpenDialogIsOpenedThroughATemporaryCopy) {
+    const fs::path folder = home_.Root() / "pictures";
+    const fs::path picture = folder / "holiday.png";
+    fs::create_directories(folder);
+    const auto surface = testing_support::MakeQuadrants(320, 240);
+    ASSERT_EQ(cairo_surface_write_to_png(surface.get(), picture.c_str()), CAIRO_STATUS_SUCCESS);
+    Access::OpenDialogFolder(*frame_) = platform::PathToWide(folder);
+    backend_->ScriptedDialogs().QueueFileAnswer(platform::FileDialogAnswer{picture, 0});
+    frame_->OnFileOpen();
+    Pump();
+
+    ASSERT_FALSE(backend_->ScriptedDialogs().FileRequests().empty());
+    const platform::FileDialogRequest& request = backend_->ScriptedDialogs().FileRequests().back();
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.initialFolder, folder);
+    const fs::path current = platform::WideToPath(frame_->GetCurrentFile());
+    EXPECT_EQ(current.parent_path(), TemporaryFolder());
+    EXPECT_EQ(current.filename(), "holiday.png");
+    EXPECT_TRUE(fs::exists(picture)) << "the user's own file is left alone";
+    EXPECT_TRUE(Access::IsTemporaryFile(*frame_));
+    ASSERT_TRUE(frame_->GetEditor());
+    EXPECT_EQ(frame_->GetEditor()->GetCanvasWidth(), 320);
+    EXPECT_TRUE(Access::OpenDialogFolder(*frame_).empty()) << "the folder is used once";
+
+    // Cancelling the dialog ends the program: this command only starts it.
+    frame_->OnFileOpen();
+    Pump();
+    EXPECT_EQ(frame_->m_hWnd, nullptr);
 }
 
 TEST_F(FrameOpenTest, CaptureBytesThatHoldNoPictureAreRefused) {

@@ -7,7 +7,9 @@
 #include "dialog_answers.h"
 #include "frame_test_support.h"
 
+#include "capture/overlay_script.h"
 #include "platform/backend/backend_services.h"
+#include "platform/win/thread_pool.h"
 #include "platform/win/text.h"
 #include "services/known_folders.h"
 #include "services/localization.h"
@@ -87,6 +89,36 @@ TEST_F(FrameOpenTest, EachCaptureGetsAFileOfItsOwnInTheTemporaryFolder) {
     }
     // Both captures were taken in the same second on the virtual clock.
     EXPECT_NE(files[0], files[1]);
+}
+
+TEST_F(FrameOpenTest, AnAreaCaptureForUploadIsHandedOnBeforeTheWindowIsEverShown) {
+    const fs::path downloads = home_.Root() / "downloads";
+    fs::create_directories(downloads);
+    Access::DownloadsFolder(*frame_) = platform::PathToWide(downloads);
+    overlay_script::Play({[this](HWND) { backend_->MovePointer({150, 130}); },
+                          [this](HWND) { backend_->PressButton(platform::MouseButton::Left); },
+                          [this](HWND) { backend_->MovePointer({450, 330}); },
+                          [this](HWND) { backend_->ReleaseButton(platform::MouseButton::Left); }});
+    ImageInfo info{};
+    std::string windows;
+    const bool started = frame_->ShowWelcomeDialog(info, windows, Screenshot::kActionAreaUpload, false);
+    overlay_script::Clear();
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(frame_->ShouldNotShow());
+    EXPECT_EQ(info.screenLeft, 150);
+    EXPECT_EQ(info.screenTop, 130);
+    EXPECT_EQ(info.width, 300);
+    EXPECT_EQ(info.height, 200);
+    platform::WaitForQueuedWorkItems();
+    Pump();
+
+    EXPECT_FALSE(frame_->IsShown());
+    ASSERT_FALSE(browserStarts_.empty());
+    EXPECT_EQ(browserStarts_[0].action, kBrowserUpload);
+    const fs::path copy = platform::WideToPath(browserStarts_[0].file);
+    EXPECT_EQ(copy.parent_path(), downloads);
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(frame_->m_hWnd, nullptr);
 }
 
 TEST_F(FrameOpenTest, AnImageFileThatCannotBeOpenedSaysSoAndFails) {

@@ -5,6 +5,7 @@
 #include "app/frame/temporary_picture.h"
 
 #include "dialog_answers.h"
+#include "picture_bytes.h"
 #include "frame_test_support.h"
 
 #include "capture/overlay_script.h"
@@ -29,19 +30,6 @@ namespace fs = std::filesystem;
 using frame_testing::DialogAnswers;
 using Access = MainFrameTestAccess;
 using ImageInfo = CMainFrame::ImageInfo;
-
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::vector<std::uint8_t> PicturePng(int width, int height) {
-    const auto surface = testing_support::MakeQuadrants(width, height);
-    std::vector<std::uint8_t> bytes;
-    cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes);
-    return bytes;
-}
 
 class FrameOpenTest : public frame_test::FrameTest {
 protected:
@@ -140,7 +128,7 @@ TEST_F(FrameOpenTest, AnImageFileThatCannotBeOpenedSaysSoAndFails) {
 
 TEST_F(FrameOpenTest, TheWindowIsPlacedSoThePictureCoversThePixelsItWasTakenFrom) {
     const ImageInfo info{300, 200, 0, 0, 640, 400};
-    ASSERT_TRUE(frame_->LoadCapturedSurface(PicturePng(640, 400), info));
+    ASSERT_TRUE(frame_->LoadCapturedSurface(frame_testing::QuadrantsPng(640, 400), info));
     frame_->AttachEditorToView();
     frame_->PlaceWindowOverImage(info);
     POINT origin{0, 0};
@@ -155,7 +143,7 @@ TEST_F(FrameOpenTest, TheWindowIsPlacedSoThePictureCoversThePixelsItWasTakenFrom
 
     // A picture as large as the whole screen maximises the window instead.
     const ImageInfo whole{0, 0, 0, 0, 1920, 1080};
-    ASSERT_TRUE(frame_->LoadCapturedSurface(PicturePng(1920, 1080), whole));
+    ASSERT_TRUE(frame_->LoadCapturedSurface(frame_testing::QuadrantsPng(1920, 1080), whole));
     frame_->PlaceWindowOverImage(whole);
     EXPECT_TRUE(Access::MaximizeOnFirstShow(*frame_));
 }

@@ -7,6 +7,7 @@
 #include "app/frame/temporary_picture.h"
 
 #include "dialog_answers.h"
+#include "picture_bytes.h"
 #include "frame_test_support.h"
 
 #include "platform/win/clipboard.h"
@@ -30,19 +31,6 @@ namespace fs = std::filesystem;
 using frame_testing::DialogAnswers;
 using Access = MainFrameTestAccess;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::vector<std::uint8_t> PicturePng() {
-    const auto surface = testing_support::MakeQuadrants(120, 80);
-    std::vector<std::uint8_t> bytes;
-    cairo_surface_write_to_png_stream(surface.get(), AppendBytes, &bytes);
-    return bytes;
-}
-
 class FrameSaveTest : public frame_test::FrameTest {
 protected:
     void SetUp() override {
@@ -61,7 +49,7 @@ protected:
     // A frame showing a capture that lives in the temporary folder as `name`.
     void OpenCapture(const std::wstring& name = L"shot.png") {
         ASSERT_TRUE(CreateFrame());
-        ASSERT_TRUE(frame_->LoadCapturedSurface(PicturePng(), CMainFrame::ImageInfo{}));
+        ASSERT_TRUE(frame_->LoadCapturedSurface(frame_testing::QuadrantsPng(120, 80), CMainFrame::ImageInfo{}));
         Access::CurrentFile(*frame_) = ReserveTemporaryPicture(name);
         ASSERT_FALSE(Access::CurrentFile(*frame_).empty());
         Access::IsTemporaryFile(*frame_) = true;

@@ -3,6 +3,8 @@
 
 #include "app/frame/picture_loading.h"
 
+#include "picture_bytes.h"
+
 #include "platform/win/error.h"
 #include "platform/win/text.h"
 #include "support/fake_host.h"
@@ -22,18 +24,6 @@ namespace fs = std::filesystem;
 using CairoEditor::VectorEditor;
 using Screenshot::ImageInfo;
 
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
-    bytes->insert(bytes->end(), data, data + length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-std::vector<std::uint8_t> PngOf(cairo_surface_t* surface) {
-    std::vector<std::uint8_t> bytes;
-    cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
-    return bytes;
-}
-
 class PictureLoadingTest : public ::testing::Test {
 protected:
     CairoEditor::Testing::RecordingHost host_;
@@ -43,7 +33,7 @@ protected:
 
 TEST_F(PictureLoadingTest, CaptureBytesLoadWholeOrTheCapturedPartWithoutMarkingThePictureModified) {
     const auto quadrants = testing_support::MakeQuadrants(200, 100);
-    const auto png = PngOf(quadrants.get());
+    const auto png = frame_testing::PngOf(quadrants.get());
     struct Case {
         ImageInfo info;
         int width;
@@ -65,7 +55,7 @@ TEST_F(PictureLoadingTest, CaptureBytesLoadWholeOrTheCapturedPartWithoutMarkingT
 }
 
 TEST_F(PictureLoadingTest, BytesThatHoldNoPictureFailAndLeaveNoPicture) {
-    const auto png = PngOf(testing_support::MakeQuadrants(20, 10).get());
+    const auto png = frame_testing::PngOf(testing_support::MakeQuadrants(20, 10).get());
     std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
     for (const auto& bytes : {std::vector<std::uint8_t>{}, truncated, std::vector<std::uint8_t>(64, 0x41)}) {
         ASSERT_TRUE(LoadPictureBytes(editor_, png, ImageInfo{}));

@@ -198,7 +198,7 @@ void CMainFrame::AddMessageFilter(WTL::CMessageFilter* filter) { messageFilters.
 void CMainFrame::RemoveMessageFilter(WTL::CMessageFilter* filter) { messageFilters.RemoveFirst(filter); }
 
 void CMainFrame::AttachEditorToView() {
-    AddSubscriber(&view);
+    // The view subscribes itself, once however often a picture is attached.
     view.SetFrame(this);
     view.AttachEditor(editor);
     view.SetMessageFilterHost(this);

@@ -33,6 +33,9 @@ struct MainFrameTestAccess {
     static bool& MaximizeOnFirstShow(CMainFrame& frame) { return frame.maximizeOnFirstShow; }
     static HACCEL Accelerators(CMainFrame& frame) { return frame.m_hAccel; }
     static Tool* ActiveTool(CMainFrame& frame) { return frame.activeTool; }
+    static const std::vector<EditorFrameEventSubscriber*>& Subscribers(CMainFrame& frame) {
+        return frame.subscribers.Items();
+    }
 };
 
 namespace frame_test {

@@ -15,6 +15,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -155,6 +156,38 @@ TEST_F(MainFrameTest, SelectingByNameFindsOnlyGlobalToolsAndTellsTheSubscribers)
     EXPECT_EQ(frame_->GetToolbarPanel().GetCurrentShapeTool()->GetName(), "circle")
         << "the tool strip heard of the change";
     EXPECT_EQ(OuterColour(*frame_->GetEditor()), (std::array<int, 3>{199, 210, 223}));
+}
+
+TEST_F(MainFrameTest, SubscribersAreToldInOrderOnceForEachTimeTheyWereAdded) {
+    struct Subscriber : EditorFrameEventSubscriber {
+        Subscriber(std::vector<int>& told, int id) : told(told), id(id) {}
+        void OnActiveToolChanged(EditorFrameEventSubscriber*) override { told.push_back(id); }
+        void OnToolOptionChanged(EditorFrameEventSubscriber*, bool flag) override { told.push_back(flag ? -id : id); }
+        std::vector<int>& told;
+        int id;
+    };
+    ASSERT_TRUE(CreateFrame());
+    // A second picture attaches the view again; it must still hear each change once.
+    Command(frame_commands::kFileNew);
+    Command(frame_commands::kFileNew);
+    std::vector<int> told;
+    Subscriber first(told, 1);
+    Subscriber twice(told, 2);
+    Subscriber gone(told, 3);
+    frame_->AddSubscriber(&first);
+    frame_->AddSubscriber(&twice);
+    frame_->AddSubscriber(&twice);
+    frame_->AddSubscriber(&gone);
+    frame_->RemoveSubscriber(&gone);
+    frame_->RemoveSubscriber(&gone);
+    frame_->NotifyActiveToolChanged(nullptr);
+    frame_->NotifyToolOptionChanged(nullptr, true);
+    EXPECT_EQ(told, (std::vector<int>{1, 2, 2, -1, -2, -2}));
+    frame_->RemoveSubscriber(&first);
+    frame_->RemoveSubscriber(&twice);
+    frame_->RemoveSubscriber(&twice);
+    const auto& listed = MainFrameTestAccess::Subscribers(*frame_);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), &frame_->GetView()), 1);
 }
 
 TEST_F(MainFrameTest, AreaPromotionIsClearedByAnyToolNameButCrop) {

@@ -36,7 +36,8 @@ namespace {
 
 }  // namespace
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_), name_(std::move(other.name_)) {
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(other.pid_), exitCode_(other.exitCode_), name_(std::move(other.name_)) {
     other.pid_ = -1;
 }
 
@@ -44,6 +45,7 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
     if (this == &other) return *this;
     Stop();
     pid_ = other.pid_;
+    exitCode_ = other.exitCode_;
     name_ = std::move(other.name_);
     other.pid_ = -1;
     return *this;
@@ -61,6 +63,7 @@ bool ChildProcess::Start(const std::vector<std::string>& arguments, int keepDesc
     // Set the group from this side too, so a Stop right after Start finds it.
     setpgid(pid, pid);
     pid_ = pid;
+    exitCode_.reset();
     name_ = arguments.front();
     return true;
 }
@@ -70,6 +73,10 @@ bool ChildProcess::Running() {
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);
     if (done == 0) return true;
+    if (done == pid_) {
+        if (WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) exitCode_ = 128 + WTERMSIG(status);
+    }
     if (done == pid_ || (done < 0 && errno == ECHILD)) pid_ = -1;
     return pid_ > 0;
 }

@@ -34,9 +34,13 @@ public:
     bool Running();
     pid_t Pid() const { return pid_; }
     const std::string& Name() const { return name_; }
+    // How the child ended once it was reaped: its exit code, or 128 plus
+    // the signal that ended it; nullopt while it runs or when it was stopped.
+    std::optional<int> ExitCode() const { return exitCode_; }
 
 private:
     pid_t pid_ = -1;
+    std::optional<int> exitCode_;
     std::string name_;
 };
 

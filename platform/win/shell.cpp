@@ -25,9 +25,9 @@ namespace {
 
 constexpr std::size_t kMaxPath = 260;
 
-// The value of XDG_DESKTOP_DIR="..." with $HOME expanded, or empty.
-std::string DesktopFromUserDirs(const std::string& line) {
-    const std::string key = "XDG_DESKTOP_DIR=";
+// The value of <variable>="..." with $HOME expanded, or empty.
+std::string FolderFromUserDirs(const std::string& line, const std::string& variable) {
+    const std::string key = variable + "=";
     if (line.rfind(key, 0) != 0) return {};
     std::string value = line.substr(key.size());
     if (value.size() < 2 || value.front() != '"' || value.back() != '"') return {};
@@ -50,6 +50,7 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
 std::wstring FolderOf(int csidl) {
     switch (csidl & ~CSIDL_FLAG_CREATE) {
         case CSIDL_DESKTOP: return DesktopFolderPath();
+        case CSIDL_PERSONAL: return DocumentsFolderPath();
         case CSIDL_LOCAL_APPDATA: return WithoutTrailingSeparator(PathToWide(DataHome()));
         case CSIDL_APPDATA: return WithoutTrailingSeparator(PathToWide(ConfigHome()));
         default: return {};
@@ -83,17 +84,23 @@ DWORD ErrorFromErrno(int error) {
 
 }  // namespace
 
-std::wstring DesktopFolderPath() {
+// The user's folder of that kind from user-dirs.dirs (the last entry
+// wins), else the home folder's own one of that name.
+std::wstring UserDirectory(const std::string& variable, const char* fallbackName) {
     std::ifstream in(ConfigHome() / "user-dirs.dirs");
     std::string line;
-    std::string desktop;
+    std::string folder;
     while (std::getline(in, line)) {
-        const std::string found = DesktopFromUserDirs(line);
-        if (!found.empty()) desktop = found;
+        const std::string found = FolderFromUserDirs(line, variable);
+        if (!found.empty()) folder = found;
     }
-    if (desktop.empty()) desktop = (HomeFolder() / "Desktop").string();
-    return WithoutTrailingSeparator(Utf8ToWide(desktop));
+    if (folder.empty()) folder = (HomeFolder() / fallbackName).string();
+    return WithoutTrailingSeparator(Utf8ToWide(folder));
 }
+
+std::wstring DesktopFolderPath() { return UserDirectory("XDG_DESKTOP_DIR", "Desktop"); }
+
+std::wstring DocumentsFolderPath() { return UserDirectory("XDG_DOCUMENTS_DIR", "Documents"); }
 
 }  // namespace platform
 

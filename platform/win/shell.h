@@ -26,6 +26,7 @@ constexpr DWORD KF_FLAG_CREATE = 0x00008000;
 constexpr DWORD KF_FLAG_NO_ALIAS = 0x00001000;
 
 constexpr int CSIDL_DESKTOP = 0x0000;
+constexpr int CSIDL_PERSONAL = 0x0005;  // the user's documents
 constexpr int CSIDL_APPDATA = 0x001A;
 constexpr int CSIDL_LOCAL_APPDATA = 0x001C;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
@@ -63,5 +64,7 @@ HRESULT SHOpenFolderAndSelectItems(PCIDLIST_ABSOLUTE folder, UINT count, PCUITEM
 
 namespace platform {
 
+// XDG_DESKTOP_DIR (XDG_DOCUMENTS_DIR) of user-dirs.dirs, else ~/Desktop (~/Documents).
 std::wstring DesktopFolderPath();
+std::wstring DocumentsFolderPath();
 }

@@ -28,26 +28,32 @@ TEST(ShellTest, KnownFoldersFollowTheUserFolders) {
     WCHAR buffer[260];
     ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, buffer), S_OK);
     EXPECT_EQ(std::wstring(buffer), platform::PathToWide(home.DataHome()));
-    EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0005, nullptr, 0, buffer), E_INVALIDARG);
+    EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0027, nullptr, 0, buffer), E_INVALIDARG);
     const KNOWNFOLDERID unknown{1, 2, 3, {}};
     EXPECT_EQ(KnownFolder(unknown), L"<failed>");
 }
 
-TEST(ShellTest, DesktopComesFromUserDirs) {
+TEST(ShellTest, DesktopAndDocumentsComeFromUserDirs) {
     TempHome home;
     struct Case {
         std::string line;
-        std::filesystem::path expected;
+        std::filesystem::path desktop;
+        std::filesystem::path documents;
     };
     const Case cases[] = {
-        {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home.Home() / "Schreibtisch"},
-        {"# comment\nXDG_DESKTOP_DIR=\"/data/desk/\"\n", "/data/desk"},
-        {"XDG_DESKTOP_DIR=relative\n", home.Home() / "Desktop"},
-        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", home.Home() / "Desktop"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", home.Home() / "Schreibtisch", home.Home() / "Documents"},
+        {"# comment\nXDG_DESKTOP_DIR=\"/data/desk/\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/data/desk",
+         home.Home() / "Dokumente"},
+        {"XDG_DESKTOP_DIR=relative\nXDG_DOCUMENTS_DIR=relative\n", home.Home() / "Desktop", home.Home() / "Documents"},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", home.Home() / "Desktop", home.Home() / "Documents"},
     };
     for (const Case& c : cases) {
         testing_support::WriteTextFile(home.ConfigHome() / "user-dirs.dirs", c.line);
-        EXPECT_EQ(platform::DesktopFolderPath(), platform::PathToWide(c.expected)) << c.line;
+        EXPECT_EQ(platform::DesktopFolderPath(), platform::PathToWide(c.desktop)) << c.line;
+        EXPECT_EQ(platform::DocumentsFolderPath(), platform::PathToWide(c.documents)) << c.line;
+        WCHAR buffer[260] = {};
+        ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, buffer), S_OK);
+        EXPECT_EQ(std::wstring(buffer), platform::PathToWide(c.documents));
     }
 }
 

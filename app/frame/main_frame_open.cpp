@@ -16,6 +16,7 @@
 #include "platform/win/com_create.h"
 #include "platform/win/memory.h"
 #include "platform/win/monitor.h"
+#include "platform/win/shell.h"
 #include "platform/win/shell_file_dialog.h"
 #include "res/resource_ids.h"
 #include "services/file_helpers.h"
@@ -32,6 +33,8 @@ constexpr int kProductNameId = 1001;
 constexpr int kOpenFailedId = 4402;
 constexpr int kCaptureFailedId = 4476;
 constexpr FILEOPENDIALOGOPTIONS kOpenOptions = FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_FILEMUSTEXIST;
+// SHGetFolderPathW writes at most this many characters.
+constexpr std::size_t kShellPathLength = 260;
 // Longer answers are not taken: the program's paths have always been shorter.
 constexpr std::size_t kMaxOpenPathLength = 519;
 
@@ -54,7 +57,17 @@ bool IsFullScreenCapture(Screenshot::Action mode) {
     return mode == Screenshot::kActionFullScreen || mode == Screenshot::kActionFullScreenDelayed;
 }
 
-// The file the user picked in the shell's open dialog, starting in `folder`.
+bool StartIn(IFileOpenDialog& dialog, const std::wstring& folder) {
+    platform::ComPtr<IShellItem> start;
+    if (FAILED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem,
+                                           reinterpret_cast<void**>(start.Receive())))) {
+        return false;
+    }
+    return SUCCEEDED(dialog.SetFolder(start.Get()));
+}
+
+// The file the user picked in the shell's open dialog, starting in `folder`
+// (the documents folder when that one can't be had).
 std::optional<std::wstring> AskForPictureToOpen(HWND owner, const std::wstring& folder) {
     platform::ComPtr<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_ALL, IID_IFileOpenDialog,
@@ -66,12 +79,10 @@ std::optional<std::wstring> AskForPictureToOpen(HWND owner, const std::wstring& 
     dialog->SetOptions(kOpenOptions);
     dialog->SetDefaultExtension(L"png");
     dialog->SetFileTypes(1, &filter);
-    if (!folder.empty()) {
-        platform::ComPtr<IShellItem> start;
-        if (SUCCEEDED(SHCreateItemFromParsingName(folder.c_str(), nullptr, IID_IShellItem,
-                                                  reinterpret_cast<void**>(start.Receive())))) {
-            dialog->SetFolder(start.Get());
-        }
+    if (!folder.empty() && !StartIn(*dialog.Get(), folder)) {
+        WCHAR documents[kShellPathLength] = {};
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents)))
+            StartIn(*dialog.Get(), documents);
     }
     if (FAILED(dialog->Show(owner))) return std::nullopt;
     platform::ComPtr<IShellItem> result;

@@ -172,9 +172,13 @@ TEST_F(FrameOpenTest, APictureChosenInTheOpenDialogIsOpenedThroughATemporaryCopy
     EXPECT_EQ(frame_->GetEditor()->GetCanvasWidth(), 320);
     EXPECT_TRUE(Access::OpenDialogFolder(*frame_).empty()) << "the folder is used once";
 
+    // A folder that is not there gives way to the documents folder.
+    fs::create_directories(home_.Home() / "Documents");
+    Access::OpenDialogFolder(*frame_) = platform::PathToWide(home_.Root() / "no-such-folder");
     // Cancelling the dialog ends the program: this command only starts it.
     frame_->OnFileOpen();
     Pump();
+    EXPECT_EQ(backend_->ScriptedDialogs().FileRequests().back().initialFolder, home_.Home() / "Documents");
     EXPECT_EQ(frame_->m_hWnd, nullptr);
 }
 

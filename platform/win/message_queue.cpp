@@ -151,6 +151,15 @@ void ProcessSentMessages(ThreadQueue& queue) {
     }
 }
 
+void DropMessagesOfWindow(ThreadQueue& queue, HWND window) {
+    const auto ofWindow = [window](const MSG& message) { return message.hwnd == window; };
+    {
+        std::lock_guard lock(queue.mutex);
+        std::erase_if(queue.posted, ofWindow);
+    }
+    std::erase_if(queue.input, ofWindow);
+}
+
 bool MatchesWindowFilter(HWND hwnd, HWND filter) {
     if (!filter) return true;
     if (filter == reinterpret_cast<HWND>(-1)) return hwnd == nullptr;

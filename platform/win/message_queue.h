@@ -91,6 +91,11 @@ bool TakeDueTimer(ThreadQueue& queue, HWND filter, bool remove, MSG& out);
 std::optional<std::uint64_t> NextTimerDeadline(ThreadQueue& queue, HWND filter);
 void KillTimersOfWindow(ThreadQueue& queue, HWND window);
 
+// Forgets the posted and input messages of a window being destroyed: none
+// can be retrieved any more, and a post left behind would hold back the
+// input that waits for the queue to empty.
+void DropMessagesOfWindow(ThreadQueue& queue, HWND window);
+
 // True when a message for `hwnd` passes the window filter.
 bool MatchesWindowFilter(HWND hwnd, HWND filter);
 

@@ -68,6 +68,7 @@ void FreeWindowTree(const NodePtr& node) {
     node->destroyed = true;
     if (auto queue = QueueOfThread(node->threadId); queue && node->threadId == CurrentThreadId()) {
         KillTimersOfWindow(*queue, node->handle);
+        DropMessagesOfWindow(*queue, node->handle);
         if (queue->focus == node->handle) queue->focus = nullptr;
         if (queue->active == node->handle) queue->active = nullptr;
         if (queue->capture == node->handle) queue->capture = nullptr;

@@ -44,6 +44,21 @@ TEST_F(InputTest, ClicksArriveInClientCoordinatesOfTheWindowUnderThePointer) {
     EXPECT_FALSE(Recorded(child_, WM_SETCURSOR).empty());
 }
 
+// A press closes a window while its release is already posted to it (as a
+// capture overlay closed by a key): what is left for the gone window must
+// not hold back the input of a loop filtered to the next window.
+TEST_F(InputTest, PostsLeftForADestroyedWindowDoNotHoldBackInput) {
+    HWND gone = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{600, 100, 700, 200});
+    PostMessageW(gone, WM_APP, 0, 0);
+    ASSERT_TRUE(DestroyWindow(gone));
+    backend_->Click(POINT{125, 130});
+    MSG m;
+    for (int i = 0; i < 100 && PeekMessageW(&m, top_, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&m);
+    EXPECT_EQ(Recorded(child_, WM_LBUTTONDOWN).size(), 1u);
+    EXPECT_EQ(Recorded(child_, WM_LBUTTONUP).size(), 1u);
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_APP, WM_APP, PM_REMOVE));
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleTimeAndDistance) {
     struct Case {
         const char* name;

@@ -215,7 +215,9 @@ void BM_FirstDragUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstDragUpdate)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// Putting one full frame on a layered window of the screen's size.
+// Putting one full frame on a layered window of the screen's size, copied:
+// the picture is read from one pixel in, so the window can't take the
+// picture itself as its pixels.
 void BM_FullFramePut(benchmark::State& state) {
     SetUpDesktop();
     WNDCLASSEXW windowClass{};
@@ -231,7 +233,7 @@ void BM_FullFramePut(benchmark::State& state) {
     }
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biWidth = kWidth + 1;
     info.bmiHeader.biHeight = -kHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
@@ -242,7 +244,7 @@ void BM_FullFramePut(benchmark::State& state) {
     ShowWindow(window, SW_SHOWNOACTIVATE);
     const POINT position{-1920, 0};
     const SIZE size{kWidth, kHeight};
-    const POINT origin{0, 0};
+    const POINT origin{1, 0};
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     for (auto _ : state) {
         const double presentBefore = backend->presentSeconds;

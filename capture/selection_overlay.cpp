@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Index: construction and set-up; the message map; composing and pushing
 // the layer; area and window mode; the cursor; the modal run.
 
@@ -80,21 +84,45 @@ struct FrozenPixels {
 };
 
 // `value` (premultiplied ARGB) over each pixel, every channel rounded as
-// c * (255 - alpha) / 255 to the nearest, two channels at a time.
-void BlendRowOver(std::uint32_t value, const std::uint32_t* below, bool opaque, std::uint32_t* out,
-                  std::size_t count) {
+// c * (255 - alpha) / 255 to the nearest, two channels at a time. No
+// channel can carry: a premultiplied value's channels are at most its
+// alpha, so the sums are the same byte by byte.
+void BlendPixelsOver(std::uint32_t value, const std::uint32_t* below, std::uint32_t fill, std::uint32_t* out,
+                     std::size_t count) {
     const std::uint32_t inverse = 255 - (value >> 24);
-    const std::uint32_t fill = opaque ? 0xFF000000u : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t pixel = below[i] | fill;
         std::uint32_t rb = (pixel & 0x00FF00FFu) * inverse + 0x00800080u;
         rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
         std::uint32_t ag = ((pixel >> 8) & 0x00FF00FFu) * inverse + 0x00800080u;
         ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-        // No channel can carry: a premultiplied value's channels are at
-        // most its alpha.
         out[i] = value + (rb | ag);
     }
+}
+
+// The same four pixels at a time, each channel in a 16-bit lane.
+void BlendRowOver(std::uint32_t value, const std::uint32_t* below, bool opaque, std::uint32_t* out,
+                  std::size_t count) {
+    const std::uint32_t fill = opaque ? 0xFF000000u : 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(255 - (value >> 24)));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i add = _mm_set1_epi32(static_cast<int>(value));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(fill));
+    const auto scale = [&](__m128i channels) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= count; i += 4) {
+        const __m128i pixels = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i)), alpha);
+        const __m128i low = scale(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(_mm_packus_epi16(low, high), add));
+    }
+#endif
+    BlendPixelsOver(value, below + i, fill, out + i, count - i);
 }
 
 template <typename Function>

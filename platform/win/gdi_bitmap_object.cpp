@@ -59,14 +59,11 @@ std::shared_ptr<BitmapObject> BitmapObject::CreateDib(const DibLayout& layout) {
     bitmap->bitsPixel_ = layout.bitCount;
     bitmap->isDib_ = true;
     bitmap->layout_ = layout;
-    try {
-        bitmap->bits_.assign(layout.ImageSize(), 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    bitmap->bits_.reset(static_cast<std::uint8_t*>(std::calloc(layout.ImageSize(), 1)));
+    if (!bitmap->bits_) return nullptr;
     if (layout.bitCount == 32) {
         // The first row in memory is the bottom row of a bottom-up DIB.
-        std::uint8_t* firstRow = bitmap->bits_.data();
+        std::uint8_t* firstRow = bitmap->bits_.get();
         int stride = layout.stride;
         if (!layout.topDown) {
             firstRow += static_cast<std::size_t>(layout.height - 1) * layout.stride;
@@ -130,7 +127,7 @@ void BitmapObject::ImportBits() {
     const int surfaceStride = cairo_image_surface_get_stride(surface);
     for (LONG y = 0; y < height_; ++y) {
         const LONG memoryRow = layout_.topDown ? y : height_ - 1 - y;
-        const std::uint8_t* from = bits_.data() + static_cast<std::size_t>(memoryRow) * layout_.stride;
+        const std::uint8_t* from = bits_.get() + static_cast<std::size_t>(memoryRow) * layout_.stride;
         auto* to = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * surfaceStride);
         for (LONG x = 0; x < width_; ++x, from += 3)
             to[x] = 0xFF000000u | (std::uint32_t(from[2]) << 16) | (std::uint32_t(from[1]) << 8) | from[0];
@@ -144,7 +141,7 @@ void BitmapObject::ExportBits() {
     const int surfaceStride = cairo_image_surface_get_stride(surface);
     for (LONG y = 0; y < height_; ++y) {
         const LONG memoryRow = layout_.topDown ? y : height_ - 1 - y;
-        std::uint8_t* to = bits_.data() + static_cast<std::size_t>(memoryRow) * layout_.stride;
+        std::uint8_t* to = bits_.get() + static_cast<std::size_t>(memoryRow) * layout_.stride;
         const auto* from = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * surfaceStride);
         for (LONG x = 0; x < width_; ++x, to += 3) {
             to[0] = static_cast<std::uint8_t>(from[x]);

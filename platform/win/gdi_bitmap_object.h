@@ -14,6 +14,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     // device bitmaps, the DIB stride for DIB sections).
     LONG WidthBytes() const;
     // The DIB section's pixel memory; null for device bitmaps.
-    void* Bits() { return isDib_ ? bits_.data() : nullptr; }
+    void* Bits() { return isDib_ ? bits_.get() : nullptr; }
 
     // The surface for a GDI or cairo operation, brought up to date with
     // the pixel memory first. Null when the bitmap could not be made.
@@ -93,7 +94,12 @@ private:
     WORD bitsPixel_ = 32;
     bool isDib_ = false;
     DibLayout layout_;
-    std::vector<std::uint8_t> bits_;
+    struct FreeBits {
+        void operator()(std::uint8_t* bits) const { std::free(bits); }
+    };
+    // From calloc: a large picture's zeros come from fresh pages, with no
+    // pass that writes them.
+    std::unique_ptr<std::uint8_t[], FreeBits> bits_;
     CairoSurfaceHolder surface_;
     int outsideSurfaces_ = 0;
     const void* selectedInto_ = nullptr;

@@ -142,7 +142,35 @@ void InvalidateForGeometry(const NodePtr& node, const RECT& oldRectInParent, boo
     }
 }
 
+namespace {
+
+// A backing shared with a layered window's picture becomes a copy of its
+// own before anything else draws on it or it changes size.
+void StopSharingBacking(WindowNode& root) {
+    if (!root.backingOwner) return;
+    cairo_surface_t* shared = root.backing;
+    root.backing = nullptr;
+    const int w = cairo_image_surface_get_width(shared);
+    const int h = cairo_image_surface_get_height(shared);
+    cairo_surface_t* own = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(own) == CAIRO_STATUS_SUCCESS && w == root.Width() && h == root.Height()) {
+        cairo_t* cr = cairo_create(own);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, shared, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        root.backing = own;
+    } else {
+        cairo_surface_destroy(own);
+    }
+    cairo_surface_destroy(shared);
+    root.backingOwner.reset();
+}
+
+}  // namespace
+
 void EnsureBacking(WindowNode& root) {
+    StopSharingBacking(root);
     const int w = root.Width();
     const int h = root.Height();
     if (root.backing && cairo_image_surface_get_width(root.backing) == w &&

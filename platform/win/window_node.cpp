@@ -35,6 +35,7 @@ bool RegisterWindowLayerExportsOnce() { return RegisterWindowLayerExports(); }
 WindowNode::~WindowNode() {
     if (invalid) cairo_region_destroy(invalid);
     if (damage) cairo_region_destroy(damage);
+    // Before backingOwner goes: the surface may use the owner's memory.
     if (backing) cairo_surface_destroy(backing);
 }
 

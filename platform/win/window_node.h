@@ -84,6 +84,10 @@ struct WindowNode {
     // Its picture comes from UpdateLayeredWindow: the system never paints
     // it, so a show or a move can't wipe that picture with the background.
     bool layeredPicture = false;
+    // Set while the backing is the very picture UpdateLayeredWindow was
+    // given (a DIB of the window's size): that picture's owner, kept alive
+    // with it. Any other drawing first makes the backing a copy of its own.
+    std::shared_ptr<void> backingOwner;
 
     // Proxies of other programs' top-level windows.
     bool foreign = false;

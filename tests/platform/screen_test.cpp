@@ -193,6 +193,63 @@ TEST_F(ScreenTest, ALayeredPictureSetBeforeTheWindowShowsIsNeverPaintedOver) {
     DeleteObject(picture);
 }
 
+// The window may take the picture's memory as its own pixels instead of a
+// copy; what it shows must still be what was put: changes to the picture
+// show only where an update names them, drawing on the window never
+// reaches the picture, and the window outlives the picture.
+TEST_F(ScreenTest, ALayeredWindowShowsWhatWasPutWhateverBecomesOfThePicture) {
+    HWND overlay = MakeWindow(WS_POPUP, nullptr, RECT{0, 0, 40, 40}, WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_NOACTIVATE);
+    ShowWindow(overlay, SW_SHOWNOACTIVATE);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 40;
+    info.bmiHeader.biHeight = -40;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(picture);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    std::fill_n(pixels, 40 * 40, 0xFF102030u);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, picture);
+    const POINT origin{0, 0};
+    const SIZE size{40, 40};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ASSERT_TRUE(UpdateLayeredWindow(overlay, nullptr, nullptr, &size, source, &origin, 0, &blend, ULW_ALPHA));
+    EXPECT_EQ(backend_->ScreenPixel(POINT{30, 30}), 0xFF102030u);
+
+    std::fill_n(pixels, 40 * 40, 0xFF405060u);
+    const RECT dirty{0, 0, 10, 10};
+    UPDATELAYEREDWINDOWINFO update;
+    update.hdcSrc = source;
+    update.pptSrc = &origin;
+    update.psize = &size;
+    update.pblend = &blend;
+    update.dwFlags = ULW_ALPHA;
+    update.prcDirty = &dirty;
+    ASSERT_TRUE(UpdateLayeredWindowIndirect(overlay, &update));
+    EXPECT_EQ(backend_->ScreenPixel(POINT{5, 5}), 0xFF405060u);
+    EXPECT_EQ(backend_->ScreenPixel(POINT{30, 30}), 0xFF102030u) << "outside the update";
+
+    HDC window = GetDC(overlay);
+    ASSERT_TRUE(window);
+    const RECT corner{0, 0, 4, 4};
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(window, &corner, black);
+    ReleaseDC(overlay, window);
+    DeleteObject(black);
+    EXPECT_EQ(pixels[0], 0xFF405060u) << "drawing on the window reached the picture";
+
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
+    SetWindowPos(overlay, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(overlay, nullptr, TRUE);
+    Pump();
+    EXPECT_EQ(backend_->ScreenPixel(POINT{15, 15}), 0xFF405060u);
+}
+
 TEST_F(ScreenTest, UserLibraryExportsTheNewerCalls) {
     HMODULE user32 = GetModuleHandleW(L"User32.dll");
     ASSERT_TRUE(user32);

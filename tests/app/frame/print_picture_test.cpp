@@ -8,6 +8,7 @@
 #include "support/fake_host.h"
 #include "support/fake_telemetry.h"
 #include "support/headless_fixture.h"
+#include "support/recording_print_target.h"
 #include "support/temp_home.h"
 
 #include <cairo.h>
@@ -20,53 +21,8 @@
 
 namespace {
 
-// Letter paper at 600 dpi with a quarter-inch unprintable border.
-platform::DeviceCaps LetterAt600() {
-    platform::DeviceCaps caps;
-    caps.logPixelsX = caps.logPixelsY = 600;
-    caps.physicalWidth = 5100;
-    caps.physicalHeight = 6600;
-    caps.physicalOffsetX = caps.physicalOffsetY = 150;
-    caps.horzRes = 4800;
-    caps.vertRes = 6300;
-    return caps;
-}
-
-// Keeps the page as a recording and shows it at 72 dpi, one pixel a point.
-class RecordingTarget final : public platform::PrintTarget {
-public:
-    ~RecordingTarget() override {
-        if (page_) cairo_surface_destroy(page_);
-        if (recording_) cairo_surface_destroy(recording_);
-    }
-    cairo_surface_t* BeginDocument(std::wstring_view, std::wstring_view, double width, double height) override {
-        width_ = int(width);
-        height_ = int(height);
-        recording_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-        return cairo_surface_reference(recording_);
-    }
-    bool EndDocument(cairo_surface_t*, bool) override { return true; }
-
-    std::uint32_t PixelAtPoint(int x, int y) {
-        if (!page_) {
-            // The printer DC scales the recording to printer dots; the replay shows it in points.
-            cairo_surface_set_device_scale(recording_, 1, 1);
-            page_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
-            cairo_t* cr = cairo_create(page_);
-            cairo_set_source_surface(cr, recording_, 0, 0);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(page_);
-        }
-        const auto* row = cairo_image_surface_get_data(page_) + y * cairo_image_surface_get_stride(page_);
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
-    }
-
-private:
-    cairo_surface_t* recording_ = nullptr;
-    cairo_surface_t* page_ = nullptr;
-    int width_ = 0, height_ = 0;
-};
+using testing_support::LetterAt600;
+using testing_support::RecordingPrintTarget;
 
 class PrintPictureTest : public headless::HeadlessTest {
 protected:
@@ -92,7 +48,7 @@ protected:
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
 TEST_F(PrintPictureTest, ThePictureIsPrintedAtItsScreenSizeInTheMiddleOfTheMargins) {
-    auto target = std::make_shared<RecordingTarget>();
+    auto target = std::make_shared<RecordingPrintTarget>();
     HDC printer = platform::CreatePrinterDC(LetterAt600(), target);
     ASSERT_NE(printer, nullptr);
     ASSERT_GT(StartDocW(printer, nullptr), 0);
@@ -115,7 +71,7 @@ TEST_F(PrintPictureTest, ThePictureIsPrintedAtItsScreenSizeInTheMiddleOfTheMargi
 }
 
 TEST_F(PrintPictureTest, NothingPrintsWithoutAnEditorOrAPrinter) {
-    auto target = std::make_shared<RecordingTarget>();
+    auto target = std::make_shared<RecordingPrintTarget>();
     HDC printer = platform::CreatePrinterDC(LetterAt600(), target);
     EXPECT_FALSE(PrintEditorPicture(printer, nullptr, RECT{}, false));
     EXPECT_FALSE(PrintEditorPicture(nullptr, editor_.get(), RECT{}, false));

@@ -33,13 +33,17 @@ std::optional<FileDialogAnswer> HeadlessDialogService::ShowFileDialog(const File
     return Next(fileAnswers_);
 }
 
-std::optional<PrintSettings> HeadlessDialogService::ShowPrintDialog(const PrintSettings&, const DialogOwner& owner) {
+std::optional<PrintSettings> HeadlessDialogService::ShowPrintDialog(const PrintSettings& initial,
+                                                                    const DialogOwner& owner) {
     ++printDialogs_;
+    printRequests_.push_back(initial);
     Shown(owner);
     return Next(printAnswers_);
 }
 
-std::optional<PageSettings> HeadlessDialogService::ShowPageSetupDialog(const PageSettings&, const DialogOwner& owner) {
+std::optional<PageSettings> HeadlessDialogService::ShowPageSetupDialog(const PageSettings& initial,
+                                                                      const DialogOwner& owner) {
+    pageRequests_.push_back(initial);
     Shown(owner);
     return Next(pageAnswers_);
 }

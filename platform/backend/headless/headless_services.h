@@ -25,6 +25,9 @@ public:
     void QueuePageSetupAnswer(std::optional<PageSettings> answer);
     const std::vector<FileDialogRequest>& FileRequests() const { return fileRequests_; }
     int PrintDialogsShown() const { return printDialogs_; }
+    // What each print and page-setup dialog was opened with, in order.
+    const std::vector<PrintSettings>& PrintRequests() const { return printRequests_; }
+    const std::vector<PageSettings>& PageSetupRequests() const { return pageRequests_; }
     // The owner of every dialog shown, in order.
     const std::vector<NativeWindowId>& Owners() const { return owners_; }
     // Runs while a dialog is up, before it answers (as its user would take
@@ -37,6 +40,8 @@ private:
     std::deque<std::optional<PageSettings>> pageAnswers_;
     std::vector<FileDialogRequest> fileRequests_;
     int printDialogs_ = 0;
+    std::vector<PrintSettings> printRequests_;
+    std::vector<PageSettings> pageRequests_;
     std::vector<NativeWindowId> owners_;
     std::function<void(const DialogOwner&)> whileShown_;
 

@@ -63,6 +63,8 @@ inline constexpr const wchar_t* kMainFrameClassName =
 using MainFrameWinTraits = CWinTraits<WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                                       WS_EX_APPWINDOW | WS_EX_WINDOWEDGE>;
 
+struct CommandLineValues;
+
 class CMainFrame : public CFrameWindowImpl<CMainFrame, CWindow, MainFrameWinTraits>,
                    public CUpdateUI<CMainFrame>,
                    public CMessageFilter,
@@ -310,6 +312,21 @@ private:
     bool OnToolTipRequest(NMTTDISPINFOW* request);
     void UpdateEditControlStates(HWND editControl);
     void UpdateEditorStates();
+
+    // Helpers of main_frame_command_line.cpp: the starts the command line asks for.
+    bool StartWithImageFile(const std::wstring& path, ImageInfo& info);
+    void TakeCommandLineValues(const CommandLineValues& values);
+    bool StartFromOptions(const CommandLineValues& values, ImageInfo& info, std::string& windowListText);
+    bool OpenPreparedPicture(const CommandLineValues& values, ImageInfo& info);
+    void TakePicturePath(const std::wstring& path);
+    void FinishStart(const CommandLineValues& values, const ImageInfo& info, std::string windowListText);
+
+    // Helpers of main_frame_print.cpp: the printer and its DEVMODE block.
+    void PreparePrinter();
+    HGLOBAL CopyOfDevMode() const;
+    // Takes the dialog's block over (chosen is cleared).
+    void ReplaceDevMode(HGLOBAL& chosen);
+    void ReopenPrinter(HGLOBAL devNames);
 
     // Helpers of main_frame.cpp.
     void RunRequestVerb();

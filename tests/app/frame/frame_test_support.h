@@ -36,6 +36,7 @@ struct MainFrameTestAccess {
     static const std::vector<EditorFrameEventSubscriber*>& Subscribers(CMainFrame& frame) {
         return frame.subscribers.Items();
     }
+    static std::shared_ptr<CairoEditor::VectorEditor>& Editor(CMainFrame& frame) { return frame.editor; }
 };
 
 namespace frame_test {

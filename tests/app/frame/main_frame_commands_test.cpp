@@ -131,10 +131,11 @@ TEST_F(MainFrameCommandsTest, ZoomCommandsStepWithinTheViewportsLimits) {
     EXPECT_NEAR(editor->GetViewport().GetZoom(), 1.0, 1e-9);
 }
 
-// F5 and the edit commands used to reach for the editor before there was one.
+// F5 and the edit commands used to reach for the editor before there was one
+// (a start always ends with a picture, so the frame is made to hold none).
 TEST_F(MainFrameCommandsTest, CommandsBeforeTheFirstPictureDoNothingHarmful) {
     ASSERT_TRUE(CreateFrame());
-    ASSERT_EQ(frame_->GetEditor(), nullptr);
+    MainFrameTestAccess::Editor(*frame_).reset();
     for (int command : {kRefresh, kEditCopy, kEditCut, kEditPaste, kEditClear, kEditUndo, kEditRedo, kZoomIn,
                         kZoomOut, kZoomReset}) {
         Command(command);

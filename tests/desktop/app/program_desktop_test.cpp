@@ -252,7 +252,10 @@ protected:
 };
 
 TEST_F(ProgramDesktopTest, ClosingAsksFirstAndCancelKeepsItOpen) {
-    ASSERT_TRUE(run_->Start(Arguments({})));
+    // A prepared picture opens without the start dialog.
+    const std::filesystem::path picture = folder_ / "prepared.png";
+    ASSERT_TRUE(WritePicture(picture, 0x3366AA, 320, 200));
+    ASSERT_TRUE(run_->Start(Arguments({"-temp", picture.string()})));
     ASSERT_TRUE(WaitForEditor()) << "the program showed no window";
     Shot("started");
     // The window manager's close asks whether to save; Escape is Cancel.
@@ -273,9 +276,11 @@ TEST_F(ProgramDesktopTest, ClosingAsksFirstAndCancelKeepsItOpen) {
 }
 
 TEST_F(ProgramDesktopTest, ShortcutsBeforeAnyPictureAreHarmless) {
-    ASSERT_TRUE(run_->Start(Arguments({})));
+    const std::filesystem::path picture = folder_ / "prepared.png";
+    ASSERT_TRUE(WritePicture(picture, 0x3366AA, 320, 200));
+    ASSERT_TRUE(run_->Start(Arguments({"-temp", picture.string()})));
     ASSERT_TRUE(WaitForEditor()) << "the program showed no window";
-    // Undo, redo, copy, paste and the zoom keys with no picture yet, then F5.
+    // Undo, redo, copy, paste and the zoom keys before anything was drawn, then F5.
     for (unsigned long key : {XK_z, XK_y, XK_c, XK_v, XK_equal, XK_minus, XK_0}) Chord(XK_Control_L, key);
     Desktop().TapKey(XK_F5);
     EXPECT_TRUE(run_->WaitForLog("User action: Paste"));

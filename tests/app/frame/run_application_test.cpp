@@ -126,4 +126,14 @@ TEST_F(RunApplicationTest, AnUnknownLanguageKeepsTheOneInUse) {
     EXPECT_EQ(GetUiLanguage(), L"en");
 }
 
+// The start dialog never shows here: the line names no downloads folder.
+TEST_F(RunApplicationTest, AStartThatCannotBeMadeEndsWithCodeZeroAndNoWindow) {
+    for (const std::wstring& line : {std::wstring(L"pictrix -startmenu"), std::wstring(L"pictrix -downloads /nowhere/at/all")}) {
+        platform::OverrideCommandLine(line);
+        EXPECT_EQ(RunApplication(line, SW_SHOWNORMAL), 0) << platform::WideToUtf8(line);
+        EXPECT_EQ(::FindWindowW(kMainFrameClassName, nullptr), nullptr);
+    }
+    EXPECT_NE(log_->str().find("Failed to parse command line"), std::string::npos);
+}
+
 }  // namespace

@@ -86,9 +86,15 @@ TEST_F(CountdownOnDesktopTest, ClicksPassThePanelToTheWindowBelowAndEscEndsItWit
             // Onto the panel: the window below gets the click (and is raised
             // by the window manager for it), the panel stays on top. Seen
             // beside the panel, which covers the window's middle.
-            Desktop().Click(centre.x, centre.y);
+            // The panel's frame may be shaped for input a little after it
+            // shows, so a click that met the panel is tried again; each try
+            // waits long enough that a late click can't flip the window back.
             const RootPoint beside{below_.x + 20, below_.y + below_.height - 20};
-            clickedThrough = WaitUntil([&] { return Desktop().Pixel(beside.x, beside.y) == kBelowFlipped; });
+            for (int attempt = 0; attempt < 3 && !clickedThrough; ++attempt) {
+                Desktop().Click(centre.x, centre.y);
+                clickedThrough = WaitUntil([&] { return Desktop().Pixel(beside.x, beside.y) == kBelowFlipped; },
+                                           std::chrono::seconds(8));
+            }
             const auto atCentre = Desktop().Pixel(centre.x, centre.y);
             keptAbove = !PanelWindows().empty() && atCentre != kBelowFlipped && atCentre != kBelow;
             Shot("clicked-through");

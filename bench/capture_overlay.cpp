@@ -61,11 +61,14 @@ public:
         if (damage.right - damage.left == kWidth && damage.bottom - damage.top == kHeight) {
             ++fullFrames;
             lastFullFrame = Clock::now();
+            lastFullFrameCopySeconds = std::chrono::duration<double>(lastFullFrame - start).count();
         }
     }
     double presentSeconds = 0;
     int fullFrames = 0;
     Clock::time_point lastFullFrame;
+    // The headless desktop's own copy of the last full frame.
+    double lastFullFrameCopySeconds = 0;
 };
 
 TimedBackend* backend = nullptr;
@@ -182,20 +185,20 @@ void BM_AreaCaptureToFirstOverlayFrame(benchmark::State& state) {
     SetUpDesktop();
     for (auto _ : state) {
         const int framesBefore = backend->fullFrames;
-        const double presentBefore = backend->presentSeconds;
-        double presentAtFirstFrame = 0;
+        double firstFrameCopy = 0;
         const auto start = Clock::now();
         Clock::time_point first;
         RunCapture(Screenshot::kActionArea, [&](HWND) {
             first = backend->lastFullFrame;
-            presentAtFirstFrame = backend->presentSeconds - presentBefore;
+            firstFrameCopy = backend->lastFullFrameCopySeconds;
         });
         if (backend->fullFrames == framesBefore) {
             state.SkipWithError("the overlay presented no frame");
             break;
         }
-        // Only the first frame's own copy is taken out: it ends the span.
-        state.SetIterationTime(std::chrono::duration<double>(first - start).count() - presentAtFirstFrame);
+        // Only the headless desktop's copy of the frame that ends the span is
+        // taken out; every present before it is part of the start.
+        state.SetIterationTime(std::chrono::duration<double>(first - start).count() - firstFrameCopy);
     }
 }
 BENCHMARK(BM_AreaCaptureToFirstOverlayFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);

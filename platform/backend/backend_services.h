@@ -67,6 +67,8 @@ struct PrintSettings {
     int dpi = 300;
     // The user applied the settings without printing (dialogs that offer Apply).
     bool applyOnly = false;
+    // The chosen printer writes a file the user named, not paper.
+    bool printToFile = false;
 };
 
 class DialogService {

@@ -29,13 +29,28 @@ public:
     }
     bool End(bool completed) {
         if (!Printing()) return false;
+        page_.Reset();
         CairoSurfaceHolder document = std::move(document_);
         return target_->EndDocument(document.Get(), completed);
+    }
+    bool OnPage() const { return page_.Get() != nullptr; }
+    cairo_surface_t* Page() const { return page_.Get(); }
+    bool BeginPage() {
+        page_ = CairoSurfaceHolder(target_->BeginPage(document_.Get()));
+        if (page_.IsValid()) return true;
+        page_.Reset();
+        return false;
+    }
+    bool EndPage() {
+        CairoSurfaceHolder page = std::move(page_);
+        cairo_surface_flush(page.Get());
+        return target_->EndPage(document_.Get(), page.Get());
     }
 
 private:
     std::shared_ptr<PrintTarget> target_;
     CairoSurfaceHolder document_;
+    CairoSurfaceHolder page_;  // between StartPage and EndPage
 };
 
 // What a printer DC draws on outside a document: kept, never shown.
@@ -84,6 +99,16 @@ private:
 
 }  // namespace
 
+bool PrintTarget::EndPage(cairo_surface_t*, cairo_surface_t* page) {
+    cairo_surface_show_page(page);
+    return cairo_surface_status(page) == CAIRO_STATUS_SUCCESS;
+}
+
+// One unit on the page is one printer pixel.
+void ScaleToPrinterPixels(cairo_surface_t* surface, const DeviceCaps& caps) {
+    cairo_surface_set_device_scale(surface, 72.0 / caps.logPixelsX, 72.0 / caps.logPixelsY);
+}
+
 HDC CreatePrinterDC(const DeviceCaps& caps, std::shared_ptr<PrintTarget> target) {
     if (!target || caps.logPixelsX < 1 || caps.logPixelsY < 1 || caps.horzRes < 1 || caps.vertRes < 1) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -122,22 +147,31 @@ int StartDocW(HDC dc, const DOCINFOW* info) {
     const std::wstring_view output = info && info->lpszOutput ? info->lpszOutput : L"";
     if (!printer.job->Begin(name, output, paperWidth * 72.0 / caps.logPixelsX, paperHeight * 72.0 / caps.logPixelsY))
         return SP_ERROR;
-    // One unit on the page is one printer pixel.
-    cairo_surface_set_device_scale(printer.job->Document(), 72.0 / caps.logPixelsX, 72.0 / caps.logPixelsY);
+    platform::ScaleToPrinterPixels(printer.job->Document(), caps);
     printer.dc->ReplaceSurface(printer.job->Document());
     return platform::nextJob++;
 }
 
 int StartPage(HDC dc) {
     auto printer = LookupPrinter(dc);
-    return printer.job && printer.job->Printing() ? 1 : SP_ERROR;
+    if (!printer.job || !printer.job->Printing()) return SP_ERROR;
+    if (printer.job->OnPage()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return SP_ERROR;
+    }
+    if (!printer.job->BeginPage()) return SP_ERROR;
+    platform::ScaleToPrinterPixels(printer.job->Page(), printer.dc->Caps());
+    printer.dc->ReplaceSurface(printer.job->Page());
+    return 1;
 }
 
 int EndPage(HDC dc) {
     auto printer = LookupPrinter(dc);
     if (!printer.job || !printer.job->Printing()) return SP_ERROR;
-    cairo_surface_show_page(printer.job->Document());
-    return 1;
+    // A page drawn without StartPage is still the document's next page.
+    if (!printer.job->OnPage() && !printer.job->BeginPage()) return SP_ERROR;
+    printer.dc->ReplaceSurface(printer.job->Document());
+    return printer.job->EndPage() ? 1 : SP_ERROR;
 }
 
 namespace {

@@ -49,6 +49,12 @@ public:
     // After the last page (completed) or when the job is aborted or its DC
     // deleted (not completed); false when the output could not be written.
     virtual bool EndDocument(cairo_surface_t* document, bool completed) = 0;
+    // The surface one page is drawn on, in points, as a new reference; null
+    // when the page cannot start. The document's own surface by default.
+    virtual cairo_surface_t* BeginPage(cairo_surface_t* document) { return cairo_surface_reference(document); }
+    // The page drawn on that surface is complete; false when it could not
+    // be kept. By default the document shows it as its next page.
+    virtual bool EndPage(cairo_surface_t* document, cairo_surface_t* page);
 };
 
 // caps gives the density, the printable size (horzRes × vertRes), the paper

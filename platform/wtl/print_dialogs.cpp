@@ -79,6 +79,11 @@ HRESULT PrintDlgExW(LPPRINTDLGEXW print) {
         return S_OK;
     }
     print->dwResultAction = PD_RESULT_PRINT;
+    if (chosen->printToFile) {
+        print->Flags |= PD_PRINTTOFILE;
+    } else {
+        print->Flags &= ~PD_PRINTTOFILE;
+    }
     if (print->Flags & PD_RETURNDC) {
         DEVMODEW devMode = DevModeFromSettings(*chosen);
         print->hDC = CreateDCW(L"WINSPOOL", chosen->printerName.c_str(), nullptr, &devMode);

@@ -79,4 +79,5 @@ BOOL PageSetupDlgW(LPPAGESETUPDLGW setup);
 // S_OK with dwResultAction PD_RESULT_PRINT, PD_RESULT_APPLY (new blocks,
 // no DC) when the settings were applied without printing, or
 // PD_RESULT_CANCEL when cancelled; E_INVALIDARG for a wrong structure size.
+// PD_PRINTTOFILE is set on Print when the chosen printer writes a file.
 HRESULT PrintDlgExW(LPPRINTDLGEXW print);

@@ -44,22 +44,38 @@ bool KnownPrinter(const std::wstring& name) { return name.empty() || name == Def
 
 short TenthsOfMillimetre(LONG thousandths) { return static_cast<short>(std::lround(thousandths / 100.0)); }
 
-// Hands the pages a printer DC draws to a job of the print service.
+// Hands the pages a printer DC draws to a job of the print service: each
+// page is recorded in points and drawn onto the job's page when it ends,
+// so the service counts and sends every page.
 class ServicePrintTarget final : public PrintTarget {
 public:
     explicit ServicePrintTarget(PrintSettings settings) : settings_(std::move(settings)) {}
 
-    cairo_surface_t* BeginDocument(std::wstring_view name, std::wstring_view, double, double) override {
+    cairo_surface_t* BeginDocument(std::wstring_view name, std::wstring_view, double width, double height) override {
         job_ = CurrentBackend().Printing().StartJob(std::wstring(name), settings_);
         if (!job_) return nullptr;
-        cairo_t* page = job_->BeginPage();
-        if (!page) {
-            job_->Abort();
-            job_.reset();
-            return nullptr;
-        }
-        // The printer DC draws in printer dots and shows its pages itself.
-        return cairo_surface_reference(cairo_get_target(page));
+        paper_ = cairo_rectangle_t{0, 0, width, height};
+        // What the DC draws outside its pages is not printed.
+        return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &paper_);
+    }
+    cairo_surface_t* BeginPage(cairo_surface_t*) override {
+        if (!job_) return nullptr;
+        return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &paper_);
+    }
+    bool EndPage(cairo_surface_t*, cairo_surface_t* page) override {
+        if (!job_ || !page) return false;
+        cairo_t* context = job_->BeginPage();
+        if (!context) return false;
+        // The job's page counts printer dots; the recording counts points.
+        const double dotsPerPoint = (settings_.dpi > 0 ? settings_.dpi : 300) / 72.0;
+        // As a source the recording is read in points, not in the DC's pixels.
+        cairo_surface_set_device_scale(page, 1, 1);
+        cairo_save(context);
+        cairo_scale(context, dotsPerPoint, dotsPerPoint);
+        cairo_set_source_surface(context, page, 0, 0);
+        cairo_paint(context);
+        cairo_restore(context);
+        return job_->EndPage();
     }
     bool EndDocument(cairo_surface_t*, bool completed) override {
         if (!job_) return false;
@@ -74,6 +90,7 @@ public:
 private:
     PrintSettings settings_;
     std::unique_ptr<PrintJob> job_;
+    cairo_rectangle_t paper_{};
 };
 
 DeviceCaps CapsFor(const PrintSettings& settings) {
@@ -250,6 +267,9 @@ HDC CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW* devMode) {
     }
     platform::PrintSettings settings = platform::DefaultSettings();
     if (devMode && devMode->dmSize == sizeof(DEVMODEW)) settings = platform::SettingsFromDevMode(*devMode, settings);
+    // The device named is the printer: a DEVMODE holds at most 31
+    // characters of a name, which would name no printer.
+    if (!name.empty()) settings.printerName = name;
     return platform::CreatePrinterDC(platform::CapsFor(settings),
                                      std::make_shared<platform::ServicePrintTarget>(settings));
 }

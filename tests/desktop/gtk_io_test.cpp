@@ -2,6 +2,7 @@
 // against other clients (xclip, xdotool) and our clipboard manager.
 
 #include "desktop_test.h"
+#include "pdf_reader.h"
 
 #include "platform/backend/gtk/gtk_clipboard.h"
 #include "platform/backend/gtk/gtk_dialog_service.h"
@@ -294,6 +295,71 @@ TEST_F(GtkIoTest, APrintToTheFilePrinterWritesAPdfOfThePages) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
     const std::string text(bytes.begin(), bytes.end());
     EXPECT_NE(text.find("/Count 1"), std::string::npos) << "one page";
+}
+
+}  // namespace
+}  // namespace desktop
+
+namespace desktop {
+namespace {
+
+// The file printer makes no copies and turns no pages itself: the job does,
+// as the print dialog's choices ask.
+TEST_F(GtkIoTest, TheFilePrintersCopiesAndLandscapePagesAreWrittenByTheJob) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    struct Case {
+        const char* name;
+        int copies;
+        bool landscape;
+    };
+    for (const Case c : {Case{"one-portrait", 1, false}, Case{"three-landscape", 3, true}}) {
+        SCOPED_TRACE(c.name);
+        auto choice = std::make_shared<platform::GtkPrintChoice>();
+        const auto pdf = folder_ / (std::string(c.name) + ".pdf");
+        GtkPrintSettings* settings = gtk_print_settings_new();
+        gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+        g_free(uri);
+        gtk_print_settings_set_n_copies(settings, c.copies);
+        choice->SetSettings(settings);
+        g_object_unref(settings);
+        platform::GtkPrintService printing(choice);
+
+        platform::PrintSettings job;
+        job.printerName = platform::FilePrinterName();
+        job.copies = c.copies;
+        job.page.landscape = c.landscape;
+        auto print = printing.StartJob(L"Pictrix Document", job);
+        ASSERT_NE(print, nullptr);
+        cairo_t* page = print->BeginPage();
+        ASSERT_NE(page, nullptr);
+        cairo_set_source_rgb(page, 0.1, 0.2, 0.8);
+        cairo_rectangle(page, 0, 0, 600, 600);  // printer dots: the top left inch
+        cairo_fill(page);
+        ASSERT_TRUE(print->EndPage());
+        ASSERT_TRUE(print->Finish());
+        print.reset();
+
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; },
+                              kDefaultDeadline, PumpGtk));
+        const auto pages = ReadPdfPages(pdf);
+        ASSERT_TRUE(pages) << "not a PDF";
+        ASSERT_EQ(pages->size(), static_cast<std::size_t>(c.copies));
+        for (const PdfPageSize& size : *pages) {
+            // A4: 595 × 842 points, across when landscape.
+            EXPECT_NEAR(size.width, c.landscape ? 842 : 595, 1);
+            EXPECT_NEAR(size.height, c.landscape ? 595 : 842, 1);
+        }
+        cairo_surface_t* last = RenderPdfPage(pdf, c.copies, 72, folder_);
+        ASSERT_NE(last, nullptr);
+        const auto* pixels = cairo_image_surface_get_data(last);
+        const int stride = cairo_image_surface_get_stride(last);
+        auto at = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(pixels + y * stride)[x] & 0xFFFFFF; };
+        EXPECT_NEAR(static_cast<int>(at(36, 36) & 0xFF), 0xCC, 3) << std::hex << at(36, 36);  // blue inside the inch
+        EXPECT_LT(static_cast<int>(at(36, 36) >> 16), 0x30) << std::hex << at(36, 36);
+        EXPECT_EQ(at(150, 150), 0xFFFFFFu) << "white outside it";
+        cairo_surface_destroy(last);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,70 @@ TEST(PrintTest, PdfTargetWritesOnePageOrNothing) {
     StartPage(printer);
     EXPECT_GT(AbortDoc(printer), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
+    DeleteDC(printer);
+}
+
+// A target that gives every page a surface of its own, as a print
+// service's job does.
+class PagedTarget final : public platform::PrintTarget {
+public:
+    ~PagedTarget() override {
+        for (cairo_surface_t* page : pages) cairo_surface_destroy(page);
+    }
+    cairo_surface_t* BeginDocument(std::wstring_view, std::wstring_view, double width, double height) override {
+        paper = cairo_rectangle_t{0, 0, width, height};
+        return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &paper);
+    }
+    cairo_surface_t* BeginPage(cairo_surface_t*) override {
+        ++begun;
+        return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &paper);
+    }
+    bool EndPage(cairo_surface_t*, cairo_surface_t* page) override {
+        pages.push_back(cairo_surface_reference(page));
+        return true;
+    }
+    bool EndDocument(cairo_surface_t*, bool done) override { return done; }
+
+    // A pixel of a page, read at 72 dpi.
+    std::uint32_t PixelAtPoint(std::size_t page, int x, int y) const {
+        cairo_surface_set_device_scale(pages[page], 1, 1);
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(paper.width), int(paper.height));
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_surface(cr, pages[page], 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(image);
+        const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+        cairo_surface_destroy(image);
+        return pixel;
+    }
+
+    cairo_rectangle_t paper{};
+    int begun = 0;
+    std::vector<cairo_surface_t*> pages;
+};
+
+TEST(PrintTest, EveryPageIsDrawnOnTheTargetsOwnPageAndHandedBackWhenItEnds) {
+    auto target = std::make_shared<PagedTarget>();
+    HDC printer = platform::CreatePrinterDC(LetterAt600(), target);
+    ASSERT_GT(StartDocW(printer, nullptr), 0);
+    gdi_test::Fill(printer, RECT{0, 0, 5000, 5000}, RGB(0, 0, 0));  // outside any page: never printed
+    const RECT squares[] = {{0, 0, 600, 600}, {1200, 1200, 1800, 1800}};
+    for (const RECT& square : squares) {
+        ASSERT_GT(StartPage(printer), 0);
+        EXPECT_EQ(StartPage(printer), SP_ERROR) << "a page is already open";
+        gdi_test::Fill(printer, square, RGB(0, 0, 0));
+        ASSERT_GT(EndPage(printer), 0);
+    }
+    ASSERT_GT(EndDoc(printer), 0);
+    ASSERT_EQ(target->pages.size(), 2u);
+    EXPECT_EQ(target->begun, 2);
+    // Printer pixels from the printable corner, 18 points in: each page holds its own square only.
+    EXPECT_EQ(target->PixelAtPoint(0, 50, 50), 0xFF000000u);
+    EXPECT_EQ(target->PixelAtPoint(0, 200, 200), 0u);
+    EXPECT_EQ(target->PixelAtPoint(1, 50, 50), 0u);
+    EXPECT_EQ(target->PixelAtPoint(1, 200, 200), 0xFF000000u);
     DeleteDC(printer);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/wtl/print_dialogs.h"
 #include "platform/wtl/print_job.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <vector>
 
@@ -132,6 +133,7 @@ TEST_F(WtlPrintingTest, APrintJobDrawsItsPageOnThePrinterAndAFailedPageAbortsIt)
     auto finished = backend_->Printer().FinishedJobs();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].name, L"Pictrix Document");
+    EXPECT_EQ(finished[0].pages, 1) << "the page drawn on the printer DC reaches the print service";
     EXPECT_TRUE(std::filesystem::exists(finished[0].file));
     EXPECT_GT(std::filesystem::file_size(finished[0].file), 0u);
 
@@ -146,6 +148,39 @@ TEST_F(WtlPrintingTest, APrintJobDrawsItsPageOnThePrinterAndAFailedPageAbortsIt)
     EXPECT_FALSE(job.StartPrintJob(false, printer, &devMode, &info, L"Stale", 0, 0));
     HANDLE unknown = nullptr;
     EXPECT_FALSE(OpenPrinterW(L"No such printer", &unknown, nullptr));
+}
+
+TEST_F(WtlPrintingTest, PrintToFileIsReportedByTheDialogsFlag) {
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile);
+        platform::PrintSettings settings = backend_->Printer().DefaultSettings();
+        settings.printToFile = toFile;
+        Dialogs().QueuePrintAnswer(settings);
+        PRINTDLGEXW print{};
+        print.Flags = toFile ? 0 : PD_PRINTTOFILE;  // the flag given in is not the answer
+        ASSERT_EQ(PrintDlgExW(&print), S_OK);
+        EXPECT_EQ(print.dwResultAction, PD_RESULT_PRINT);
+        EXPECT_EQ((print.Flags & PD_PRINTTOFILE) != 0, toFile);
+        GlobalFree(print.hDevMode);
+        GlobalFree(print.hDevNames);
+    }
+}
+
+TEST_F(WtlPrintingTest, APrinterDcPrintsOnTheDeviceNamedNotOnTheDevModesShortName) {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(nullptr, &printer, nullptr));
+    DEVMODEW devMode{};
+    ASSERT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, &devMode, nullptr, DM_OUT_BUFFER), 1);
+    // What is left of a long name in the DEVMODE's 32 characters.
+    std::wcsncpy(devMode.dmDeviceName, L"Headless PDF on the second floor", CCHDEVICENAME - 1);
+    OnePage info;
+    CPrintJob job;
+    EXPECT_TRUE(job.StartPrintJob(false, printer, &devMode, &info, L"Pictrix Document", 0, 0));
+    const auto finished = backend_->Printer().FinishedJobs();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].printer, L"Headless PDF");
+    EXPECT_EQ(finished[0].pages, 1);
+    ClosePrinter(printer);
 }
 
 }  // namespace

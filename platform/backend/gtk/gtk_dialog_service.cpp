@@ -186,6 +186,9 @@ std::optional<PrintSettings> GtkDialogService::ShowPrintDialog(const PrintSettin
         result.copies = std::max(1, gtk_print_settings_get_n_copies(chosen));
         result.page = PageSettingsFrom(choice_->Page());
         result.page.margins = initial.page.margins;  // the margins are the program's
+        // The file printer writes where its dialog row named the file.
+        result.printToFile = gtk_printer_is_virtual(printer) &&
+                             gtk_print_settings_get(chosen, GTK_PRINT_SETTINGS_OUTPUT_URI) != nullptr;
         const int resolution = gtk_print_settings_get_resolution(chosen);
         if (resolution > 0) result.dpi = resolution;
         g_object_unref(chosen);

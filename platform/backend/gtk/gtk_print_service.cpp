@@ -7,7 +7,13 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace platform {
 
@@ -43,36 +49,86 @@ GtkPrinter* FindPrinter(const std::string& name) {
     return name.empty() ? found.fallback : (found.fallback ? (g_object_unref(found.fallback), nullptr) : nullptr);
 }
 
+// The paper of one job in points: its portrait size and whether pages lie across it.
+struct Paper {
+    double width = 595.0;
+    double height = 842.0;
+    bool landscape = false;
+};
+
+Paper PaperOf(const PageSettings& page) {
+    Paper paper;
+    if (page.paperWidth > 0 && page.paperHeight > 0) {
+        paper.width = page.paperWidth / 25400.0 * 72.0;
+        paper.height = page.paperHeight / 25400.0 * 72.0;
+    }
+    paper.landscape = page.landscape;
+    return paper;
+}
+
+// What the printer leaves to the program once GTK has prepared the job: a
+// print server makes its copies itself, the file printer does not.
+struct Replay {
+    int copies = 1;
+    bool collate = false;
+    bool reverse = false;
+    double scale = 1.0;
+};
+
+Replay ReplayOf(GtkPrintJob* job) {
+    Replay replay;
+    replay.copies = std::max(1, gtk_print_job_get_num_copies(job));
+    replay.collate = gtk_print_job_get_collate(job);
+    replay.reverse = gtk_print_job_get_reverse(job);
+    const double scale = gtk_print_job_get_scale(job);
+    if (scale > 0.0) replay.scale = scale;
+    return replay;
+}
+
+// Pages are recorded as they are drawn and written onto the job's surface
+// when the job finishes, as many times and in the order the job asks for.
 class GtkJob final : public PrintJob {
 public:
-    GtkJob(GtkPrintJob* job, cairo_surface_t* surface, int dpi, std::chrono::milliseconds deadline)
-        : job_(job), surface_(surface), dpi_(dpi > 0 ? dpi : 300), deadline_(deadline) {}
+    GtkJob(GtkPrintJob* job, cairo_surface_t* surface, int dpi, Paper paper, std::chrono::milliseconds deadline)
+        : job_(job), surface_(surface), dpi_(dpi > 0 ? dpi : 300), paper_(paper), deadline_(deadline) {}
     ~GtkJob() override {
         if (!finished_) Abort();
+        for (cairo_surface_t* page : pages_) cairo_surface_destroy(page);
         g_object_unref(job_);
     }
 
     cairo_t* BeginPage() override {
         if (finished_ || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return nullptr;
         EndContext();
-        context_ = cairo_create(surface_);
-        // One unit is one printer dot.
+        cairo_surface_t* page = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+        context_ = cairo_create(page);
+        cairo_surface_destroy(page);  // the context holds it
+        // One unit is one printer dot; the recording counts points.
         cairo_scale(context_, 72.0 / dpi_, 72.0 / dpi_);
         return context_;
     }
     bool EndPage() override {
         if (!context_) return false;
-        cairo_show_page(context_);
+        cairo_surface_t* page = cairo_surface_reference(cairo_get_target(context_));
         EndContext();
-        ++pages_;
-        return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+        if (cairo_surface_status(page) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(page);
+            return false;
+        }
+        pages_.push_back(page);
+        return true;
     }
     bool Finish() override {
         if (finished_) return false;
         EndContext();
         finished_ = true;
+        if (pages_.empty()) {
+            cairo_surface_finish(surface_);
+            return false;
+        }
+        WritePages();
         cairo_surface_finish(surface_);
-        if (pages_ == 0 || cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
         return Send();
     }
     void Abort() override {
@@ -105,12 +161,53 @@ private:
         context_ = nullptr;
     }
 
+    void WritePages() {
+        const Replay replay = ReplayOf(job_);
+        std::vector<cairo_surface_t*> order = pages_;
+        if (replay.reverse) std::reverse(order.begin(), order.end());
+        if (replay.collate) {
+            for (int copy = 0; copy < replay.copies; ++copy)
+                for (cairo_surface_t* page : order) WritePage(page, replay.scale);
+            return;
+        }
+        for (cairo_surface_t* page : order)
+            for (int copy = 0; copy < replay.copies; ++copy) WritePage(page, replay.scale);
+    }
+
+    // One sheet: a PDF page takes the page's own orientation, a PostScript
+    // sheet stays upright and the page is turned onto it.
+    void WritePage(cairo_surface_t* page, double scale) {
+        const double across = paper_.landscape ? paper_.height : paper_.width;
+        const double down = paper_.landscape ? paper_.width : paper_.height;
+        cairo_t* sheet = cairo_create(surface_);
+        switch (cairo_surface_get_type(surface_)) {
+        case CAIRO_SURFACE_TYPE_PDF:
+            cairo_pdf_surface_set_size(surface_, across, down);
+            break;
+        case CAIRO_SURFACE_TYPE_PS:
+            cairo_ps_surface_set_size(surface_, paper_.width, paper_.height);
+            if (paper_.landscape) {
+                cairo_translate(sheet, 0, paper_.height);
+                cairo_rotate(sheet, -M_PI / 2);
+            }
+            break;
+        default:
+            break;
+        }
+        cairo_scale(sheet, scale, scale);
+        cairo_set_source_surface(sheet, page, 0, 0);
+        cairo_paint(sheet);
+        cairo_show_page(sheet);
+        cairo_destroy(sheet);
+    }
+
     GtkPrintJob* job_;
     cairo_surface_t* surface_;  // the job's own
     cairo_t* context_ = nullptr;
     int dpi_;
+    Paper paper_;
     std::chrono::milliseconds deadline_;
-    int pages_ = 0;
+    std::vector<cairo_surface_t*> pages_;  // recordings in points
     bool finished_ = false;
 };
 
@@ -136,6 +233,19 @@ PrintSettings GtkPrintService::DefaultSettings() {
     return settings;
 }
 
+// The page the dialogs chose when the job is for that paper (it keeps the
+// paper's name, which a printer knows its media by), else one of that size.
+GtkPageSetup* GtkPrintService::PageFor(const PageSettings& wanted) const {
+    GtkPageSetup* chosen = choice_->Page();
+    if (chosen) {
+        const PageSettings page = PageSettingsFrom(chosen);
+        if (page.paperWidth == wanted.paperWidth && page.paperHeight == wanted.paperHeight &&
+            page.landscape == wanted.landscape)
+            return gtk_page_setup_copy(chosen);
+    }
+    return PageSetupFrom(wanted);
+}
+
 std::unique_ptr<PrintJob> GtkPrintService::StartJob(const std::wstring& documentName, const PrintSettings& settings) {
     const std::string wanted = WideToUtf8(settings.printerName);
     GtkPrinter* printer = nullptr;
@@ -149,7 +259,7 @@ std::unique_ptr<PrintJob> GtkPrintService::StartJob(const std::wstring& document
         choice_->Settings() ? gtk_print_settings_copy(choice_->Settings()) : gtk_print_settings_new();
     gtk_print_settings_set_printer(printSettings, gtk_printer_get_name(printer));
     gtk_print_settings_set_n_copies(printSettings, settings.copies > 0 ? settings.copies : 1);
-    GtkPageSetup* page = PageSetupFrom(settings.page);
+    GtkPageSetup* page = PageFor(settings.page);
     GtkPrintJob* job = gtk_print_job_new(WideToUtf8(documentName).c_str(), printer, printSettings, page);
     g_object_unref(page);
     g_object_unref(printSettings);
@@ -161,7 +271,7 @@ std::unique_ptr<PrintJob> GtkPrintService::StartJob(const std::wstring& document
         g_object_unref(job);
         return nullptr;
     }
-    return std::make_unique<GtkJob>(job, surface, settings.dpi, sendDeadline_);
+    return std::make_unique<GtkJob>(job, surface, settings.dpi, PaperOf(settings.page), sendDeadline_);
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 
+typedef struct _GtkPageSetup GtkPageSetup;
+
 namespace platform {
 
 class GtkPrintService final : public PrintService {
@@ -26,6 +28,8 @@ public:
     void SetSendDeadline(std::chrono::milliseconds deadline) { sendDeadline_ = deadline; }
 
 private:
+    GtkPageSetup* PageFor(const PageSettings& wanted) const;
+
     std::shared_ptr<GtkPrintChoice> choice_;
     std::chrono::milliseconds sendDeadline_{30000};
 };

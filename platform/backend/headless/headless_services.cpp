@@ -56,7 +56,7 @@ class HeadlessPrintJob final : public PrintJob {
 public:
     HeadlessPrintJob(HeadlessPrintService& service, std::wstring name, const PrintSettings& settings,
                      std::filesystem::path file)
-        : service_(service), name_(std::move(name)), file_(std::move(file)) {
+        : service_(service), name_(std::move(name)), file_(std::move(file)), printer_(settings.printerName) {
         const double widthPoints = settings.page.paperWidth / 25400.0 * 72.0;
         const double heightPoints = settings.page.paperHeight / 25400.0 * 72.0;
         const double w = settings.page.landscape ? heightPoints : widthPoints;
@@ -90,7 +90,7 @@ public:
         EndContext();
         cairo_surface_finish(surface_);
         const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-        if (ok) service_.Record({name_, pages_, file_});
+        if (ok) service_.Record({name_, pages_, file_, printer_});
         return ok;
     }
     void Abort() override {
@@ -106,6 +106,7 @@ private:
     HeadlessPrintService& service_;
     std::wstring name_;
     std::filesystem::path file_;
+    std::wstring printer_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* context_ = nullptr;
     double scale_ = 1;

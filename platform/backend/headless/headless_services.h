@@ -60,6 +60,7 @@ public:
         std::wstring name;
         int pages = 0;
         std::filesystem::path file;
+        std::wstring printer;
     };
     std::vector<FinishedJob> FinishedJobs();
 

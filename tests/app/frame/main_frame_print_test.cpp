@@ -43,6 +43,7 @@ TEST_F(MainFramePrintTest, PrintingWritesThePictureOnOnePageAndCountsIt) {
     const auto jobs = backend_->Printer().FinishedJobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].name, L"Pictrix Document");
+    EXPECT_EQ(jobs[0].pages, 1);
     EXPECT_NE(testing_support::ReadTextFile(jobs[0].file).find("/Count 1"), std::string::npos);
     EXPECT_EQ(Counted(kPrintEvent), 1);
     // The dialog starts from the settings of the last print.

@@ -22,7 +22,10 @@ PrintSettings CurrentSettings(HGLOBAL devModeBlock, HGLOBAL devNamesBlock) {
     std::wstring device = ReadDevNamesDevice(devNamesBlock);
     if (!device.empty()) settings.printerName = device;
     DEVMODEW fallback = DevModeFromSettings(settings);
-    return SettingsFromDevMode(ReadDevModeBlock(devModeBlock, fallback), settings);
+    settings = SettingsFromDevMode(ReadDevModeBlock(devModeBlock, fallback), settings);
+    // DEVNAMES names the printer in full; a DEVMODE keeps 31 characters of it.
+    if (!device.empty()) settings.printerName = device;
+    return settings;
 }
 
 // The old blocks go; new ones describe the choice.

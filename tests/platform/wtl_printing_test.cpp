@@ -166,13 +166,25 @@ TEST_F(WtlPrintingTest, PrintToFileIsReportedByTheDialogsFlag) {
     }
 }
 
-TEST_F(WtlPrintingTest, APrinterDcPrintsOnTheDeviceNamedNotOnTheDevModesShortName) {
+TEST_F(WtlPrintingTest, TheDeviceNamedIsThePrinterNotTheDevModesShortName) {
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(nullptr, &printer, nullptr));
     DEVMODEW devMode{};
     ASSERT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, &devMode, nullptr, DM_OUT_BUFFER), 1);
     // What is left of a long name in the DEVMODE's 32 characters.
     std::wcsncpy(devMode.dmDeviceName, L"Headless PDF on the second floor", CCHDEVICENAME - 1);
+
+    // The print dialog opens on the printer DEVNAMES names.
+    PRINTDLGEXW print{};
+    print.hDevMode = platform::MakeDevModeBlock(devMode);
+    print.hDevNames = platform::MakeDevNames(L"Headless PDF");
+    ASSERT_EQ(PrintDlgExW(&print), S_OK);
+    ASSERT_EQ(Dialogs().PrintRequests().size(), 1u);
+    EXPECT_EQ(Dialogs().PrintRequests()[0].printerName, L"Headless PDF");
+    GlobalFree(print.hDevMode);
+    GlobalFree(print.hDevNames);
+
+    // A printer DC prints on the device named.
     OnePage info;
     CPrintJob job;
     EXPECT_TRUE(job.StartPrintJob(false, printer, &devMode, &info, L"Pictrix Document", 0, 0));

@@ -164,7 +164,7 @@ std::optional<PrintSettings> GtkDialogService::ShowPrintDialog(const PrintSettin
     gtk_print_unix_dialog_set_manual_capabilities(
         print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_GENERATE_PDF));
     gtk_print_unix_dialog_set_embed_page_setup(print, TRUE);
-    GtkPageSetup* page = PageSetupFrom(initial.page);
+    GtkPageSetup* page = PageSetupFor(initial.page, choice_->Page());
     gtk_print_unix_dialog_set_page_setup(print, page);
     g_object_unref(page);
     GtkPrintSettings* settings = choice_->Settings() ? gtk_print_settings_copy(choice_->Settings()) : gtk_print_settings_new();
@@ -202,7 +202,7 @@ std::optional<PrintSettings> GtkDialogService::ShowPrintDialog(const PrintSettin
 std::optional<PageSettings> GtkDialogService::ShowPageSetupDialog(const PageSettings& initial, const DialogOwner& owner) {
     GtkWidget* dialog = gtk_page_setup_unix_dialog_new(nullptr, nullptr);
     GtkPageSetupUnixDialog* setup = GTK_PAGE_SETUP_UNIX_DIALOG(dialog);
-    GtkPageSetup* page = PageSetupFrom(initial);
+    GtkPageSetup* page = PageSetupFor(initial, choice_->Page());
     gtk_page_setup_unix_dialog_set_page_setup(setup, page);
     g_object_unref(page);
     if (choice_->Settings()) gtk_page_setup_unix_dialog_set_print_settings(setup, choice_->Settings());

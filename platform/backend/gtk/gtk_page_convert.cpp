@@ -41,4 +41,14 @@ PageSettings PageSettingsFrom(GtkPageSetup* setup) {
     return page;
 }
 
+GtkPageSetup* PageSetupFor(const PageSettings& page, GtkPageSetup* chosen) {
+    if (chosen) {
+        const PageSettings known = PageSettingsFrom(chosen);
+        if (known.paperWidth == page.paperWidth && known.paperHeight == page.paperHeight &&
+            known.landscape == page.landscape)
+            return gtk_page_setup_copy(chosen);
+    }
+    return PageSetupFrom(page);
+}
+
 }  // namespace platform

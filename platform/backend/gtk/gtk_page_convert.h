@@ -13,5 +13,9 @@ namespace platform {
 GtkPageSetup* PageSetupFrom(const PageSettings& page);
 // The default A4 portrait page for null.
 PageSettings PageSettingsFrom(GtkPageSetup* setup);
+// A copy of `chosen` when it is that paper the same way round (it keeps
+// the paper's name, by which a printer knows its media), else a new page
+// of that size; the caller owns the reference.
+GtkPageSetup* PageSetupFor(const PageSettings& page, GtkPageSetup* chosen);
 
 }  // namespace platform

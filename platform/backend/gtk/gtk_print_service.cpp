@@ -233,19 +233,6 @@ PrintSettings GtkPrintService::DefaultSettings() {
     return settings;
 }
 
-// The page the dialogs chose when the job is for that paper (it keeps the
-// paper's name, which a printer knows its media by), else one of that size.
-GtkPageSetup* GtkPrintService::PageFor(const PageSettings& wanted) const {
-    GtkPageSetup* chosen = choice_->Page();
-    if (chosen) {
-        const PageSettings page = PageSettingsFrom(chosen);
-        if (page.paperWidth == wanted.paperWidth && page.paperHeight == wanted.paperHeight &&
-            page.landscape == wanted.landscape)
-            return gtk_page_setup_copy(chosen);
-    }
-    return PageSetupFrom(wanted);
-}
-
 std::unique_ptr<PrintJob> GtkPrintService::StartJob(const std::wstring& documentName, const PrintSettings& settings) {
     const std::string wanted = WideToUtf8(settings.printerName);
     GtkPrinter* printer = nullptr;
@@ -259,7 +246,7 @@ std::unique_ptr<PrintJob> GtkPrintService::StartJob(const std::wstring& document
         choice_->Settings() ? gtk_print_settings_copy(choice_->Settings()) : gtk_print_settings_new();
     gtk_print_settings_set_printer(printSettings, gtk_printer_get_name(printer));
     gtk_print_settings_set_n_copies(printSettings, settings.copies > 0 ? settings.copies : 1);
-    GtkPageSetup* page = PageFor(settings.page);
+    GtkPageSetup* page = PageSetupFor(settings.page, choice_->Page());
     GtkPrintJob* job = gtk_print_job_new(WideToUtf8(documentName).c_str(), printer, printSettings, page);
     g_object_unref(page);
     g_object_unref(printSettings);

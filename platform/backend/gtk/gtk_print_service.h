@@ -13,8 +13,6 @@
 #include <filesystem>
 #include <memory>
 
-typedef struct _GtkPageSetup GtkPageSetup;
-
 namespace platform {
 
 class GtkPrintService final : public PrintService {
@@ -28,8 +26,6 @@ public:
     void SetSendDeadline(std::chrono::milliseconds deadline) { sendDeadline_ = deadline; }
 
 private:
-    GtkPageSetup* PageFor(const PageSettings& wanted) const;
-
     std::shared_ptr<GtkPrintChoice> choice_;
     std::chrono::milliseconds sendDeadline_{30000};
 };

@@ -29,6 +29,44 @@ protected:
         if (!WaitUntil([&] { return Desktop().HasFocus(*dialog); }) || !Desktop().WaitForStillScreen()) return std::nullopt;
         return dialog;
     }
+    // Ctrl+P, the file printer's file chosen in its chooser, the copies
+    // typed, Print; waits for the file. Screenshots named after `step`.
+    void PrintThroughTheDialog(const std::filesystem::path& pdf, int copies, const std::string& step) {
+        Chord(XK_Control_L, XK_p);
+        const auto dialog = WaitForDialog();
+        ASSERT_TRUE(dialog) << "no print dialog";
+        Shot(step + "print-dialog");
+        // The file printer is the only one, so it is chosen; two steps on, its file's button.
+        Desktop().TapKey(XK_Tab);
+        Desktop().TapKey(XK_Tab);
+        Desktop().TapKey(XK_space);
+        const auto chooser = run_->WaitForWindow([&](XWindow w) { return w != editor_ && w != *dialog; });
+        ASSERT_TRUE(chooser) << "the file button did not open a chooser";
+        ASSERT_TRUE(WaitUntil([&] { return Desktop().HasFocus(*chooser); }) && Desktop().WaitForStillScreen());
+        Shot(step + "file-chooser");
+        Type({"key ctrl+a", "type --delay 20 '" + pdf.string() + "'", "key Return"});
+        ASSERT_TRUE(WaitUntil([&] { return !run_->Viewable(*chooser) && Desktop().HasFocus(*dialog); }));
+        if (copies != 1) {
+            Chord(XK_Alt_L, XK_s);  // "Copie_s"
+            Type({"key ctrl+a", "type " + std::to_string(copies), "key Tab"});
+        }
+        ASSERT_TRUE(Desktop().WaitForStillScreen());
+        Shot(step + "file-chosen");
+        Chord(XK_Alt_L, XK_p);
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && !run_->Viewable(*dialog); },
+                              std::chrono::seconds(20)))
+            << "no PDF written";
+        // GTK writes the file as the printer takes it: wait for its end.
+        ASSERT_TRUE(WaitUntil([&] { return ReadText(pdf).find("%%EOF") != std::string::npos; }));
+        Shot(step + "printed");
+    }
+    void Type(const std::vector<std::string>& steps) {
+        for (const std::string& step : steps) {
+            ChildProcess* tool = Desktop().Spawn({"sh", "-c", "xdotool " + step});
+            ASSERT_TRUE(tool);
+            ASSERT_TRUE(WaitUntil([&] { return !tool->Running(); }));
+        }
+    }
 };
 
 TEST_F(ProgramPrintDesktopTest, ThePictureIsPrintedToAPdfFileNamedInThePrintDialog) {
@@ -40,33 +78,9 @@ TEST_F(ProgramPrintDesktopTest, ThePictureIsPrintedToAPdfFileNamedInThePrintDial
     ASSERT_TRUE(WaitUntil([&] { return Near(Desktop().Pixel(ViewCentre().x, ViewCentre().y), kPictureColour, 12); }));
     Shot("editor");
 
-    Chord(XK_Control_L, XK_p);
-    const auto dialog = WaitForDialog();
-    ASSERT_TRUE(dialog) << "no print dialog";
-    Shot("print-dialog");
-    // The file printer is the only one, so it is chosen; two steps on, its file's button.
-    Desktop().TapKey(XK_Tab);
-    Desktop().TapKey(XK_Tab);
-    Desktop().TapKey(XK_space);
-    const auto chooser = run_->WaitForWindow([&](XWindow w) { return w != editor_ && w != *dialog; });
-    ASSERT_TRUE(chooser) << "the file button did not open a chooser";
-    ASSERT_TRUE(WaitUntil([&] { return Desktop().HasFocus(*chooser); }) && Desktop().WaitForStillScreen());
-    Shot("file-chooser");
     const auto pdf = folder_ / "printed.pdf";
-    for (const std::string& step : {std::string("xdotool key ctrl+a"), "xdotool type --delay 20 '" + pdf.string() + "'",
-                                    std::string("xdotool key Return")}) {
-        ChildProcess* tool = Desktop().Spawn({"sh", "-c", step});
-        ASSERT_TRUE(tool);
-        ASSERT_TRUE(WaitUntil([&] { return !tool->Running(); }));
-    }
-    ASSERT_TRUE(WaitUntil([&] { return !run_->Viewable(*chooser) && Desktop().HasFocus(*dialog); }));
-    ASSERT_TRUE(Desktop().WaitForStillScreen());
-    Shot("file-chosen");
-    Chord(XK_Alt_L, XK_p);
-    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && !run_->Viewable(*dialog); },
-                          std::chrono::seconds(20)))
-        << "no PDF written";
-    Shot("printed");
+    PrintThroughTheDialog(pdf, 1, "");
+    if (HasFatalFailure()) return;
 
     const auto pages = ReadPdfPages(pdf);
     ASSERT_TRUE(pages) << "not a PDF";
@@ -102,6 +116,15 @@ TEST_F(ProgramPrintDesktopTest, ThePictureIsPrintedToAPdfFileNamedInThePrintDial
     EXPECT_NEAR(top, height - 1 - bottom, 2);
     EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), 640.0 / 400.0, 0.03);
     cairo_surface_destroy(page);
+    EXPECT_FALSE(run_->Logged("could not be printed")) << run_->Log();
+
+    // Again, with two copies: the file printer leaves them to the program.
+    const auto twice = folder_ / "printed-twice.pdf";
+    PrintThroughTheDialog(twice, 2, "again-");
+    if (HasFatalFailure()) return;
+    const auto copies = ReadPdfPages(twice);
+    ASSERT_TRUE(copies) << "not a PDF";
+    EXPECT_EQ(copies->size(), 2u);
     EXPECT_FALSE(run_->Logged("could not be printed")) << run_->Log();
     run_->Stop();
 }

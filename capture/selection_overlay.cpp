@@ -463,10 +463,10 @@ void ScreenshotDialog::DrawWindowMode() {
     GetCursorPos(&pt);
     if (!dragging_) {
         RefreshWindowMap();
-        if (const auto* found = windowMap_.Find(pt.x, pt.y)) {
-            hoveredWindow_ = found->first;
-            highlightPieces_ = found->second;
-        }
+        HoverAt(pt);
+    } else if (hoveredWindow_ && !IsWindow(hoveredWindow_)) {
+        // Gone while the button is down: a release must not pick it.
+        HoverNothing();
     }
     GrabHoveredMenu();
     std::vector<RECT> shaded = HighlightRectsInClient();
@@ -474,6 +474,24 @@ void ScreenshotDialog::DrawWindowMode() {
     for (const RECT& r : shadedRects_) ComposeLayer(r, kBaseValue);
     for (const RECT& r : shaded) ComposeLayer(r, kShadeValue);
     shadedRects_ = std::move(shaded);
+}
+
+// Over no window's visible part nothing is hovered, so that a click there
+// never picks a window the pointer has left or one that has gone.
+void ScreenshotDialog::HoverAt(POINT pt) {
+    const auto* found = windowMap_.Find(pt.x, pt.y);
+    if (!found) {
+        HoverNothing();
+        return;
+    }
+    hoveredWindow_ = found->first;
+    highlightPieces_ = found->second;
+}
+
+void ScreenshotDialog::HoverNothing() {
+    hoveredWindow_ = nullptr;
+    highlightPieces_.clear();
+    menuGrabbed_ = false;
 }
 
 void ScreenshotDialog::RefreshWindowMap() {

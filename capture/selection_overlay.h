@@ -86,6 +86,8 @@ private:
     void PushDirtyRects();
     void DrawAreaMode();
     void DrawWindowMode();
+    void HoverAt(POINT pt);
+    void HoverNothing();
     void GrabHoveredMenu();
     void UpdateCursor();
     POINT CursorInClient() const;

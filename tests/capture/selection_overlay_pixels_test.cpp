@@ -191,9 +191,9 @@ TEST_F(SelectionOverlayPixelsTest, WindowModeShadesTheHoveredWindowsVisiblePiece
             Expect(at({-250, 200}), withFrozen, "middle window"),
             MoveTo({475, 350}),
             Expect(at({475, 350}), withFrozen, "top window"),
-            // Off every window the last hovered one stays shaded.
+            // Off every window nothing is hovered, so nothing is shaded.
             MoveTo({800, 500}),
-            Expect(at({475, 350}), withFrozen, "no window under the pointer"),
+            Expect(at({800, 500}), withFrozen, "no window under the pointer"),
             MoveTo({440, 150}),
             Expect(at({440, 150}), withFrozen, "back on the bottom window"),
             Tap(32),

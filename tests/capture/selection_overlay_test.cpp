@@ -28,11 +28,10 @@ protected:
         HeadlessTest::SetUp();
         backend_->SetMonitors({{{-1280, 0, 0, 1024}, {-1280, 0, 0, 984}, 96, false, L"left"},
                                {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, true, L"main"}});
-        platform::ForeignWindowSpec editor;
-        editor.rect = RECT{200, 150, 900, 650};
-        editor.title = L"Notes";
-        editor.color = kWindowColour;
-        editorWindow = backend_->AddForeignWindow(editor);
+        editorSpec.rect = RECT{200, 150, 900, 650};
+        editorSpec.title = L"Notes";
+        editorSpec.color = kWindowColour;
+        editorWindow = backend_->AddForeignWindow(editorSpec);
     }
     void TearDown() override {
         overlay_script::Clear();
@@ -68,6 +67,7 @@ protected:
         return overlay.RunModal();
     }
 
+    platform::ForeignWindowSpec editorSpec;
     platform::NativeWindowId editorWindow = 0;
     Screenshot::Picture frozen;
 };
@@ -188,6 +188,48 @@ TEST_F(SelectionOverlayTest, AReleaseInWindowModeOverNoWindowKeepsTheOverlayOpen
               Screenshot::kOverlayCancelled);
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(overlay.HoveredWindow(), nullptr);
+}
+
+// A window the pointer has left for bare desktop, or one that has gone, is
+// no longer hovered: it is not shaded and a click then selects nothing.
+TEST_F(SelectionOverlayTest, WindowModeForgetsAWindowNoLongerUnderThePointer) {
+    struct Case {
+        const char* name;
+        std::vector<Step> afterHover;
+    };
+    const Step removeEditor = [this](HWND) { backend_->RemoveForeignWindow(editorWindow); };
+    const std::vector<Case> cases = {
+        {"moved over no window", {MoveTo({1500, 900})}},
+        {"window gone, then a move", {removeEditor, MoveTo({520, 420})}},
+        {"window gone, no move", {removeEditor}},
+    };
+    for (const Case& c : cases) {
+        if (!backend_->ForeignWindow(editorWindow)) editorWindow = backend_->AddForeignWindow(editorSpec);
+        Freeze();
+        ScreenshotDialog overlay(true, &frozen, false);
+        std::uint32_t shadedWhileHovered = 0;
+        std::uint32_t afterClick = 0;
+        bool stillOpen = false;
+        std::vector<Step> steps = {MoveTo({500, 400}), MoveTo({510, 410}), Check([&](HWND w) {
+                                       shadedWhileHovered = backend_->PresentedPixel(NativeOf(w), 1280 + 300, 200);
+                                   })};
+        steps.insert(steps.end(), c.afterHover.begin(), c.afterHover.end());
+        steps.push_back(Press());
+        steps.push_back(Release());
+        steps.push_back(Check([&](HWND w) {
+            stillOpen = IsWindow(w) != FALSE;
+            afterClick = backend_->PresentedPixel(NativeOf(w), 1280 + 300, 200);
+        }));
+        steps.push_back(Tap(27));
+        EXPECT_EQ(Run(overlay, steps), Screenshot::kOverlayCancelled) << c.name;
+        EXPECT_TRUE(stillOpen) << c.name;
+        EXPECT_EQ(overlay.HoveredWindow(), nullptr) << c.name;
+        EXPECT_NEAR(static_cast<int>((shadedWhileHovered >> 8) & 0xFF), 78, 2) << c.name;
+        // Back to the frozen red window under the faint base.
+        EXPECT_NEAR(static_cast<int>((afterClick >> 16) & 0xFF), 254, 1) << c.name;
+        EXPECT_LE(static_cast<int>((afterClick >> 8) & 0xFF), 8) << c.name;
+        Pump();
+    }
 }
 
 TEST_F(SelectionOverlayTest, SpaceSwitchesModesUnlessAFullScreenAppShows) {

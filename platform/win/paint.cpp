@@ -123,10 +123,21 @@ void InvalidateNode(const NodePtr& node, const RECT* clientRect, bool erase, boo
     }
 }
 
+namespace {
+
+// A layered window showing the picture it was given, at its size: a show
+// changes none of its pixels, so that picture stays its backing uncopied.
+bool KeepsLayeredPicture(const WindowNode& node) {
+    return node.layeredPicture && node.backing && cairo_image_surface_get_width(node.backing) == node.Width() &&
+           cairo_image_surface_get_height(node.backing) == node.Height();
+}
+
+}  // namespace
+
 void InvalidateForGeometry(const NodePtr& node, const RECT& oldRectInParent, bool sizeChanged) {
     if (!node->IsChild()) {
         if (sizeChanged) {
-            EnsureBacking(*node);
+            if (!KeepsLayeredPicture(*node)) EnsureBacking(*node);
             InvalidateNode(node, nullptr, true, true);
         }
         return;

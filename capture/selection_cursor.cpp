@@ -30,6 +30,11 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+bool SameRect(const std::optional<RECT>& a, const std::optional<RECT>& b) {
+    if (!a || !b) return !a && !b;
+    return a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
 float ScreenScale() {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return 1.0f;
@@ -61,8 +66,14 @@ void SelectionCursor::FreeObjects() {
     glyphBitmap_ = nullptr;
 }
 
+bool SelectionCursor::SameRequest(const Request& a, const Request& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && a.size.cx == b.size.cx &&
+           a.size.cy == b.size.cy && a.dragging == b.dragging && SameRect(a.monitor, b.monitor);
+}
+
 bool SelectionCursor::MakeObjects(float scale) {
     FreeObjects();
+    built_.reset();
     scale_ = scale;
     measures_ = SelectionCursorMeasures::ForScale(scale);
     LOGFONTW logFont{};
@@ -101,7 +112,8 @@ bool SelectionCursor::DrawGlyph(const std::wstring& text, POINT position, const 
 
 // The AND mask (top half) is all ones, so the screen shows through; the
 // XOR mask (bottom half) is one where the glyph is black, which inverts
-// the screen there.
+// the screen there. The white fill already is the AND mask: the glyph
+// ORed onto white would leave every pixel white.
 bool SelectionCursor::DrawMasks() {
     BitmapDC glyph(glyphBitmap_);
     BitmapDC mask(maskBitmap_);
@@ -109,8 +121,7 @@ bool SelectionCursor::DrawMasks() {
     const int size = measures_.size;
     const RECT whole{0, 0, size, 2 * size};
     FillRect(mask.Get(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    return BitBlt(mask.Get(), 0, 0, size, size, glyph.Get(), 0, 0, SRCPAINT) &&
-           BitBlt(mask.Get(), 0, size, size, size, glyph.Get(), 0, 0, SRCINVERT);
+    return BitBlt(mask.Get(), 0, size, size, size, glyph.Get(), 0, 0, SRCINVERT) != FALSE;
 }
 
 void SelectionCursor::Update(int x, int y, int width, int height, bool dragging) {
@@ -123,6 +134,11 @@ void SelectionCursor::Update(int x, int y, int width, int height, bool dragging)
     RECT found;
     std::optional<RECT> monitor;
     if (FindMonitorContaining(monitors_, position, found)) monitor = found;
+    // A move asks twice (WM_SETCURSOR, then WM_MOUSEMOVE): the same
+    // request makes the same cursor, so it is made once.
+    const Request request{position, SIZE{width, height}, dragging, monitor};
+    if (cursor_ && built_ && SameRequest(*built_, request)) return;
+    built_.reset();
     const std::wstring text = SelectionCursorText(position, SIZE{width, height}, dragging, monitor);
     if (!DrawGlyph(text, position, monitor) || !DrawMasks()) return;
     ICONINFO info;
@@ -134,6 +150,7 @@ void SelectionCursor::Update(int x, int y, int width, int height, bool dragging)
     if (!cursor) return;
     if (cursor_) DestroyCursor(cursor_);
     cursor_ = cursor;
+    built_ = request;
 }
 
 }  // namespace Screenshot

@@ -2,12 +2,15 @@
 
 // The cursor of area selection: a thin inverting cross with two lines of
 // text beside it, the pointer's position on its monitor before a drag and
-// the selection's size during one. Rebuilt on every mouse move; the font
-// and bitmaps only when the screen density changes.
+// the selection's size during one. Rebuilt on every mouse move (once,
+// though a move asks twice); the font and bitmaps only when the screen
+// density changes.
 
 #include "capture/monitors.h"
 #include "capture/selection_cursor_layout.h"
 #include "platform/win/types.h"
+
+#include <optional>
 
 namespace Screenshot {
 
@@ -26,6 +29,14 @@ public:
     const SelectionCursorLayout& Layout() const { return layout_; }
 
 private:
+    // What a cursor was made for.
+    struct Request {
+        POINT position;
+        SIZE size;
+        bool dragging;
+        std::optional<RECT> monitor;
+    };
+    static bool SameRequest(const Request& a, const Request& b);
     bool MakeObjects(float scale);
     void FreeObjects();
     bool DrawGlyph(const std::wstring& text, POINT position, const std::optional<RECT>& monitor);
@@ -39,6 +50,7 @@ private:
     HBITMAP maskBitmap_ = nullptr;
     HFONT font_ = nullptr;
     HCURSOR cursor_ = nullptr;
+    std::optional<Request> built_;  // what `cursor_` was made for
 };
 
 }  // namespace Screenshot

@@ -6,6 +6,7 @@
 #include "platform/win/gdi_surface_dc.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -40,9 +41,10 @@ cairo_surface_t* ReadBitmap(HBITMAP bitmap, int& width, int& height, int* bitsPe
     return surface;
 }
 
-std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
+// One row of an image surface's pixels.
+const std::uint32_t* RowOf(cairo_surface_t* surface, int y) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4);
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface));
 }
 
 bool IsWhite(std::uint32_t pixel) { return (pixel & 0x00FFFFFF) == 0x00FFFFFF; }
@@ -56,9 +58,11 @@ cairo_surface_t* FromMask(cairo_surface_t* mask, int width, int doubleHeight) {
     const int stride = cairo_image_surface_get_stride(result);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        const std::uint32_t* andRow = RowOf(mask, y);
+        const std::uint32_t* xorRow = RowOf(mask, y + height);
         for (int x = 0; x < width; ++x) {
-            const bool andBit = IsWhite(PixelAt(mask, x, y));
-            const bool xorBit = IsWhite(PixelAt(mask, x, y + height));
+            const bool andBit = IsWhite(andRow[x]);
+            const bool xorBit = IsWhite(xorRow[x]);
             // Kept screen is transparent; inverted pixels show black.
             row[x] = andBit && !xorBit ? 0u : (!andBit && xorBit ? 0xFFFFFFFFu : 0xFF000000u);
         }
@@ -74,14 +78,16 @@ void ApplyMask(cairo_surface_t* color, cairo_surface_t* mask, int width, int hei
     const int stride = cairo_image_surface_get_stride(color);
     bool anyAlpha = false;
     for (int y = 0; bitsPerPixel == 32 && y < height && !anyAlpha; ++y) {
+        const std::uint32_t* row = RowOf(color, y);
         for (int x = 0; x < width; ++x) {
-            if (PixelAt(color, x, y) >> 24) anyAlpha = true;
+            if (row[x] >> 24) anyAlpha = true;
         }
     }
     if (anyAlpha || !mask) return;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x) row[x] = IsWhite(PixelAt(mask, x, y)) ? 0u : (row[x] | 0xFF000000u);
+        const std::uint32_t* maskRow = RowOf(mask, y);
+        for (int x = 0; x < width; ++x) row[x] = IsWhite(maskRow[x]) ? 0u : (row[x] | 0xFF000000u);
     }
     cairo_surface_mark_dirty(color);
 }

@@ -160,6 +160,12 @@ void BitmapObject::NormaliseMonochrome() {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * surfaceStride);
         for (LONG x = 0; x < width_; ++x) {
             const std::uint32_t p = row[x];
+            // Most pixels are black or white already: drawing touched few.
+            const std::uint32_t colour = p & 0x00FFFFFFu;
+            if (colour == 0x00FFFFFFu || colour == 0) {
+                row[x] = colour | 0xFF000000u;
+                continue;
+            }
             const unsigned luminance = (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
             row[x] = luminance >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
         }

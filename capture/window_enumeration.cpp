@@ -5,19 +5,42 @@
 #include "platform/win/window.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace Screenshot {
 namespace {
 
-BOOL CALLBACK CollectVisibleWindowProc(HWND window, LPARAM data) {
-    if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+// One pass over the top-level windows: the visible ones, and what finding
+// the start button needs, so that the window list is read once, not once
+// for every search.
+struct TopLevelScan {
+    std::vector<HWND> visible;
+    HWND tray = nullptr;         // the first of class "Shell_TrayWnd"
+    HWND looseButton = nullptr;  // the first of class "Button"
+};
+
+bool IsClass(const wchar_t* name, const wchar_t* wanted) {
+    for (; *name && *wanted; ++name, ++wanted) {
+        if (std::towlower(*name) != std::towlower(*wanted)) return false;
+    }
+    return *name == *wanted;
+}
+
+BOOL CALLBACK ScanWindowProc(HWND window, LPARAM data) {
+    auto& scan = *reinterpret_cast<TopLevelScan*>(data);
+    if (IsWindowVisible(window)) scan.visible.push_back(window);
+    if (scan.tray && scan.looseButton) return TRUE;
+    wchar_t name[64] = {};
+    if (GetClassNameW(window, name, 64) <= 0) return TRUE;
+    if (!scan.tray && IsClass(name, L"Shell_TrayWnd")) scan.tray = window;
+    if (!scan.looseButton && IsClass(name, L"Button")) scan.looseButton = window;
     return TRUE;
 }
 
-HWND FindStartButton() {
-    HWND button = FindWindowExW(FindWindowW(L"Shell_TrayWnd", nullptr), nullptr, L"Button", nullptr);
-    if (button) return button;
-    return FindWindowExW(GetDesktopWindow(), nullptr, L"Button", nullptr);
+// The taskbar's button, else a top-level button window.
+HWND StartButtonOf(const TopLevelScan& scan) {
+    HWND button = scan.tray ? FindWindowExW(scan.tray, nullptr, L"Button", nullptr) : nullptr;
+    return button ? button : scan.looseButton;
 }
 
 RECT ClipTo(RECT rect, const RECT& screen) {
@@ -31,9 +54,10 @@ RECT ClipTo(RECT rect, const RECT& screen) {
 }  // namespace
 
 std::vector<HWND> CollectTopLevelWindows(HWND excluded) {
-    std::vector<HWND> windows;
-    EnumWindows(&CollectVisibleWindowProc, reinterpret_cast<LPARAM>(&windows));
-    const HWND startButton = FindStartButton();
+    TopLevelScan scan;
+    EnumWindows(&ScanWindowProc, reinterpret_cast<LPARAM>(&scan));
+    std::vector<HWND> windows = std::move(scan.visible);
+    const HWND startButton = StartButtonOf(scan);
     std::erase_if(windows, [&](HWND window) {
         return window == excluded || (startButton && window == startButton);
     });

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace Screenshot {
 namespace {
 
@@ -63,6 +65,27 @@ TEST_F(WindowEnumerationTest, TheMapFollowsTheStacking) {
     BuildWindowRectMap(map, nullptr);
     EXPECT_EQ(map.size(), 4u);
     EXPECT_EQ(map.count(top), 1u);
+}
+
+// The start button is no window to capture: the first top-level window of
+// its class (in any case) is left out, also under a taskbar without one of
+// its own; a second one is an ordinary window.
+TEST_F(WindowEnumerationTest, TheStartButtonIsLeftOut) {
+    TwoMonitors();
+    const auto windowOf = [this](const wchar_t* className, RECT rect, const wchar_t* title) {
+        platform::ForeignWindowSpec spec;
+        spec.rect = spec.frameBounds = rect;
+        spec.className = className;
+        spec.title = title;
+        return AddWindow(spec);
+    };
+    const HWND other = windowOf(L"Button", RECT{500, 500, 600, 600}, L"other");
+    const HWND start = windowOf(L"BUTTON", RECT{0, 1000, 50, 1040}, L"start");
+    const HWND tray = windowOf(L"Shell_TrayWnd", RECT{0, 1000, 1920, 1040}, L"taskbar");
+    const HWND plain = windowOf(L"Notes", RECT{100, 100, 400, 400}, L"notes");
+    const std::vector<HWND> windows = CollectTopLevelWindows(nullptr);
+    EXPECT_EQ(windows, (std::vector<HWND>{plain, tray, other}));
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), start), 0);
 }
 
 TEST_F(WindowEnumerationTest, TheWindowListNamesEveryVisibleWindowTopFirst) {

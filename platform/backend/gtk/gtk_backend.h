@@ -79,6 +79,7 @@ public:
     std::vector<MonitorDescription> Monitors() override;
     cairo_surface_t* GrabScreen(const RECT& rect) override;
     std::vector<ScreenWindow> ScreenWindows() override;
+    bool ScreenWindowOf(NativeWindowId window, ScreenWindow& out) override;
     bool ShowForeignWindow(NativeWindowId window, int showCommand) override;
     bool RestackForeignWindow(NativeWindowId window, NativeWindowId above, bool topmost) override;
     bool ActivateForeignWindow(NativeWindowId window) override;
@@ -128,6 +129,7 @@ private:
     Own* Find(NativeWindowId window);
     const Own* Find(NativeWindowId window) const;
     NativeWindowId IdOfXWindow(Window xid) const;
+    ScreenWindow ToScreenWindow(const XWindowEntry& entry) const;
     void PlaceWindow(Own& own);
     POINT FromRoot(double x, double y) const;
     DWORD Now() const;
@@ -143,6 +145,10 @@ private:
     XMonitors monitors_;
     std::unique_ptr<XScreenGrabber> grabber_;
     XWindowList windowList_;
+    // Other programs' windows as the latest list saw them; they answer
+    // one-window queries until the program next takes events.
+    std::map<NativeWindowId, ScreenWindow> listedForeign_;
+    bool listedFresh_ = false;
     std::unique_ptr<HookGrabs> grabs_;
     std::map<NativeWindowId, std::unique_ptr<Own>> own_;
     NativeWindowId nextId_ = (NativeWindowId{1} << 40) + 1;  // never an X window id

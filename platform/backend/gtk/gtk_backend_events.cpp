@@ -266,6 +266,7 @@ void GtkBackend::PumpPending(int limit) {
 }
 
 bool GtkBackend::NextEvent(BackendEvent& event) {
+    listedFresh_ = false;
     if (grabs_) grabs_->Settle();
     if (events_.empty()) PumpPending(256);
     if (events_.empty() && pendingLeave_ && PointerOverOwnWindow()) pendingLeave_ = false;
@@ -304,6 +305,7 @@ gboolean OnWaitTimeout(gpointer data) {
 }  // namespace
 
 bool GtkBackend::Wait(std::optional<std::uint32_t> timeoutMilliseconds) {
+    listedFresh_ = false;
     if (grabs_) grabs_->Settle();
     bool timedOut = false;
     guint timer = 0;

@@ -63,25 +63,54 @@ cairo_surface_t* GtkBackend::GrabScreen(const RECT& rect) {
     return grab;
 }
 
+ScreenWindow GtkBackend::ToScreenWindow(const XWindowEntry& entry) const {
+    ScreenWindow w;
+    const NativeWindowId ours = IdOfXWindow(entry.client);
+    w.own = ours != 0;
+    w.id = ours ? ours : static_cast<NativeWindowId>(entry.client);
+    w.rect = monitors_.ToLayer(entry.rect);
+    w.frameBounds = monitors_.ToLayer(entry.frameBounds);
+    w.title = Wide(entry.title);
+    w.className = Wide(entry.className);
+    w.visible = entry.visible;
+    w.minimized = entry.minimized;
+    w.maximized = entry.maximized;
+    w.topmost = entry.topmost || entry.overrideRedirect;
+    w.processId = entry.processId;
+    return w;
+}
+
 std::vector<ScreenWindow> GtkBackend::ScreenWindows() {
     std::vector<ScreenWindow> result;
+    listedForeign_.clear();
     for (const XWindowEntry& entry : windowList_.List()) {
-        ScreenWindow w;
-        const NativeWindowId ours = IdOfXWindow(entry.client);
-        w.own = ours != 0;
-        w.id = ours ? ours : static_cast<NativeWindowId>(entry.client);
-        w.rect = monitors_.ToLayer(entry.rect);
-        w.frameBounds = monitors_.ToLayer(entry.frameBounds);
-        w.title = Wide(entry.title);
-        w.className = Wide(entry.className);
-        w.visible = entry.visible;
-        w.minimized = entry.minimized;
-        w.maximized = entry.maximized;
-        w.topmost = entry.topmost || entry.overrideRedirect;
-        w.processId = entry.processId;
-        result.push_back(std::move(w));
+        result.push_back(ToScreenWindow(entry));
+        if (!result.back().own) listedForeign_[result.back().id] = result.back();
     }
+    listedFresh_ = true;
     return result;
+}
+
+// Asked about one window at a time, often for every window of a list just
+// read: until the program next takes events, another program's window is
+// answered as that list saw it (the server's answer would be no newer by
+// the time it is used); others are looked up alone, never the whole list.
+bool GtkBackend::ScreenWindowOf(NativeWindowId window, ScreenWindow& out) {
+    Window xid = static_cast<Window>(window);
+    if (const Own* own = Find(window)) {
+        xid = own->xid;
+    } else if (listedFresh_) {
+        if (const auto listed = listedForeign_.find(window); listed != listedForeign_.end()) {
+            out = listed->second;
+            return true;
+        }
+    }
+    if (xid == None) return false;
+    XErrorTrap trap;
+    const auto entry = windowList_.Query(xid);
+    if (!entry) return false;
+    out = ToScreenWindow(*entry);
+    return true;
 }
 
 // Another program's window is never hidden, moved, restacked or activated

@@ -28,7 +28,9 @@ xcb_atom_t AtomOf(xcb_connection_t* c, const char* name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-struct Atoms {
+}  // namespace
+
+struct XWindowList::Atoms {
     xcb_atom_t clientList, netName, utf8, netState, hidden, maxVert, maxHorz, above, pid, frameExtents, gtkExtents;
     explicit Atoms(xcb_connection_t* c)
         : clientList(AtomOf(c, "_NET_CLIENT_LIST_STACKING")),
@@ -43,6 +45,8 @@ struct Atoms {
           frameExtents(AtomOf(c, "_NET_FRAME_EXTENTS")),
           gtkExtents(AtomOf(c, "_GTK_FRAME_EXTENTS")) {}
 };
+
+namespace {
 
 xcb_get_property_cookie_t AskProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
                                       uint32_t longs = 1024) {
@@ -74,9 +78,16 @@ struct Asked {
 
 XWindowList::XWindowList(Display* display) : display_(display) {}
 
+XWindowList::~XWindowList() = default;
+
+const XWindowList::Atoms& XWindowList::AtomsOf() {
+    if (!atoms_) atoms_ = std::make_unique<Atoms>(XGetXCBConnection(display_));
+    return *atoms_;
+}
+
 std::vector<XWindowEntry> XWindowList::Describe(const std::vector<std::pair<Window, Window>>& windows) {
     xcb_connection_t* c = XGetXCBConnection(display_);
-    const Atoms atoms(c);
+    const Atoms& atoms = AtomsOf();
     const xcb_window_t root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
     std::vector<Asked> asked;
     asked.reserve(windows.size());
@@ -143,7 +154,7 @@ std::vector<XWindowEntry> XWindowList::Describe(const std::vector<std::pair<Wind
 std::vector<XWindowEntry> XWindowList::List() {
     xcb_connection_t* c = XGetXCBConnection(display_);
     const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
-    const Atoms atoms(c);
+    const Atoms& atoms = AtomsOf();
     auto treeCookie = xcb_query_tree(c, root);
     auto clientsCookie = AskProperty(c, root, atoms.clientList, XCB_ATOM_WINDOW, 65536);
     Reply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, treeCookie, nullptr)};
@@ -193,11 +204,34 @@ std::vector<XWindowEntry> XWindowList::List() {
     return result;
 }
 
+// The same rules as the list for one window: a managed client stands with
+// its ancestor just below the root (found within as many levels), any
+// other window only as an override-redirect root child that is shown.
 std::optional<XWindowEntry> XWindowList::Query(Window window) {
-    for (XWindowEntry& e : List()) {
-        if (e.client == window || e.topLevel == window) return std::move(e);
+    if (window == None) return std::nullopt;
+    xcb_connection_t* c = XGetXCBConnection(display_);
+    const auto root = static_cast<xcb_window_t>(DefaultRootWindow(display_));
+    const auto asked = static_cast<xcb_window_t>(window);
+    auto clientsCookie = AskProperty(c, root, AtomsOf().clientList, XCB_ATOM_WINDOW, 65536);
+    auto treeCookie = xcb_query_tree(c, asked);
+    const auto clients = LongsOf(c, clientsCookie);
+    Reply<xcb_query_tree_reply_t> tree{xcb_query_tree_reply(c, treeCookie, nullptr)};
+    if (!tree) return std::nullopt;
+    const bool managed = std::find(clients.begin(), clients.end(), asked) != clients.end();
+    xcb_window_t top = asked;
+    xcb_window_t parent = tree->parent;
+    for (int depth = 1; managed && parent != root && depth < 8; ++depth) {
+        if (parent == XCB_WINDOW_NONE) return std::nullopt;
+        top = parent;
+        Reply<xcb_query_tree_reply_t> up{xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr)};
+        if (!up) return std::nullopt;
+        parent = up->parent;
     }
-    return std::nullopt;
+    if (parent != root) return std::nullopt;
+    std::vector<XWindowEntry> described = Describe({{window, static_cast<Window>(top)}});
+    if (described.empty()) return std::nullopt;
+    if (!managed && !(described.front().overrideRedirect && described.front().visible)) return std::nullopt;
+    return std::move(described.front());
 }
 
 }  // namespace platform::gtk

@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,15 +37,25 @@ struct XWindowEntry {
 class XWindowList {
 public:
     explicit XWindowList(Display* display);
+    ~XWindowList();
+    XWindowList(const XWindowList&) = delete;
+    XWindowList& operator=(const XWindowList&) = delete;
 
     std::vector<XWindowEntry> List();
-    // One window by its client (or top-level) id; nothing when it is gone.
+    // One window of that list by its id (a managed client, or an
+    // override-redirect window below the root), asked about alone: a few
+    // round trips however many windows there are. Nothing when it is gone
+    // or not in the list.
     std::optional<XWindowEntry> Query(Window window);
 
 private:
+    struct Atoms;
+    // Interned once: every list would otherwise wait for a dozen round trips.
+    const Atoms& AtomsOf();
     std::vector<XWindowEntry> Describe(const std::vector<std::pair<Window, Window>>& windows);
 
     Display* display_;
+    std::unique_ptr<Atoms> atoms_;
 };
 
 }  // namespace platform::gtk

@@ -3,6 +3,7 @@
 #include "services/log.h"
 
 #include "capture/capture_messages.h"
+#include "capture/row_bands.h"
 #include "capture/screen_grabber.h"
 #include "capture/window_enumeration.h"
 #include "capture/window_guards.h"
@@ -378,17 +379,20 @@ void ScreenshotDialog::ComposeLayer(const RECT& rect, std::uint32_t value) {
     const RECT whole{0, 0, size_.cx, size_.cy};
     if (!backBits_ || !IntersectRect(&cut, &rect, &whole)) return;
     const std::size_t pitch = static_cast<std::size_t>(size_.cx);
-    std::uint32_t* target = backBits_ + static_cast<std::size_t>(cut.top) * pitch + static_cast<std::size_t>(cut.left);
     const std::size_t width = static_cast<std::size_t>(cut.right - cut.left);
     const FrozenPixels below = FrozenPixels::Of(frozenScreen_);
-    for (LONG y = cut.top; y < cut.bottom; ++y, target += pitch) {
-        const std::uint32_t* from = below.Row(y, cut.left, width);
-        if (from) {
-            BlendRowOver(value, from, below.opaque, target, width);
-        } else {
-            std::fill(target, target + width, value);
+    std::uint32_t* const bits = backBits_;
+    ForEachRowBand(cut.top, cut.bottom, width, [&](LONG first, LONG end) {
+        std::uint32_t* target = bits + static_cast<std::size_t>(first) * pitch + static_cast<std::size_t>(cut.left);
+        for (LONG y = first; y < end; ++y, target += pitch) {
+            const std::uint32_t* from = below.Row(y, cut.left, width);
+            if (from) {
+                BlendRowOver(value, from, below.opaque, target, width);
+            } else {
+                std::fill(target, target + width, value);
+            }
         }
-    }
+    });
     dirtyRects_.push_back(cut);
 }
 

@@ -10,8 +10,11 @@
 //   when it changes, without the present of the changed pixels.
 // The headless backend's own copy of presented pixels is not the
 // overlay's cost: the time spent in it is taken out of every figure. The
-// grab needs fresh memory inside the capture, so the baseline grabs into
-// fresh memory too.
+// first frame counts as on the screen once it is presented and its window
+// shown. The grab needs fresh memory inside the capture, so the baseline
+// grabs into fresh memory too; the start is set against a cold grab made
+// just before each capture (the median of those ratios), so that load
+// that comes and goes on the machine weighs on both alike.
 
 #include "bench/reporter.h"
 #include "capture/capture_messages.h"
@@ -36,6 +39,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +68,14 @@ public:
             lastFullFrameCopySeconds = std::chrono::duration<double>(lastFullFrame - start).count();
         }
     }
+    void ShowNativeWindow(platform::NativeWindowId window, bool visible, bool activate) override {
+        HeadlessBackend::ShowNativeWindow(window, visible, activate);
+        if (visible) lastShown = Clock::now();
+    }
     double presentSeconds = 0;
     int fullFrames = 0;
     Clock::time_point lastFullFrame;
+    Clock::time_point lastShown;
     // The headless desktop's own copy of the last full frame.
     double lastFullFrameCopySeconds = 0;
 };
@@ -126,13 +135,26 @@ void SetUpDesktop() {
     platform::AddModuleExport(L"user32", "UpdateLayeredWindowIndirect", reinterpret_cast<FARPROC>(&TimedLayeredUpdate));
 }
 
+// One grab of the screen into fresh memory; false when it failed.
+bool ColdGrab() {
+    Screenshot::Picture picture;
+    Screenshot::ScreenGrabber grabber(picture);
+    if (!grabber.GrabVirtualScreen()) return false;
+    benchmark::DoNotOptimize(picture.Surface());
+    return true;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_ColdGrabOfTheScreen(benchmark::State& state) {
     SetUpDesktop();
     for (auto _ : state) {
-        Screenshot::Picture picture;
-        Screenshot::ScreenGrabber grabber(picture);
-        if (!grabber.GrabVirtualScreen()) state.SkipWithError("grab failed");
-        benchmark::DoNotOptimize(picture.Surface());
+        if (!ColdGrab()) state.SkipWithError("grab failed");
     }
 }
 BENCHMARK(BM_ColdGrabOfTheScreen)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -183,23 +205,42 @@ double Move(POINT to, bool withoutPresent = false) {
 
 void BM_AreaCaptureToFirstOverlayFrame(benchmark::State& state) {
     SetUpDesktop();
+    std::vector<double> ratios;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto grabStart = Clock::now();
+        const bool grabbed = ColdGrab();
+        const double grabSeconds = Since(grabStart);
+        state.ResumeTiming();
+        if (!grabbed) {
+            state.SkipWithError("grab failed");
+            break;
+        }
         const int framesBefore = backend->fullFrames;
         double firstFrameCopy = 0;
         const auto start = Clock::now();
         Clock::time_point first;
+        Clock::time_point shown;
         RunCapture(Screenshot::kActionArea, [&](HWND) {
             first = backend->lastFullFrame;
             firstFrameCopy = backend->lastFullFrameCopySeconds;
+            shown = backend->lastShown;
         });
-        if (backend->fullFrames == framesBefore) {
-            state.SkipWithError("the overlay presented no frame");
+        if (backend->fullFrames == framesBefore || shown < start) {
+            state.SkipWithError("the overlay presented no frame or was never shown");
             break;
         }
-        // Only the headless desktop's copy of the frame that ends the span is
-        // taken out; every present before it is part of the start.
-        state.SetIterationTime(std::chrono::duration<double>(first - start).count() - firstFrameCopy);
+        // The frame is on the screen once it is presented and its window
+        // shown, whichever comes last. Only the headless desktop's copy of
+        // that frame is taken out, when it is what ends the span; every
+        // present before it is part of the start.
+        const Clock::time_point end = std::max(first, shown);
+        const double copy = end == first ? firstFrameCopy : 0.0;
+        const double seconds = std::chrono::duration<double>(end - start).count() - copy;
+        state.SetIterationTime(seconds);
+        ratios.push_back(seconds / grabSeconds);
     }
+    state.counters["per_grab"] = Median(ratios);
 }
 BENCHMARK(BM_AreaCaptureToFirstOverlayFrame)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -306,8 +347,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("capture start to first overlay frame / one cold grab",
+    reporter.PrintRatio("capture start to first overlay frame / one cold grab (whole runs)",
                         "BM_AreaCaptureToFirstOverlayFrame/iterations:10/manual_time", "BM_ColdGrabOfTheScreen/iterations:10", 1.5);
+    const double perGrab = reporter.Counter("BM_AreaCaptureToFirstOverlayFrame/iterations:10/manual_time", "per_grab");
+    if (perGrab > 0) {
+        bench::Reporter::PrintValue("capture start to first overlay frame / the cold grab before it (median)", perGrab,
+                                    1.5, "x");
+    }
     reporter.PrintRatio("first drag update / one full-frame put", "BM_FirstDragUpdate/iterations:10/manual_time",
                         "BM_FullFramePut/iterations:10/manual_time", 0.05);
     reporter.PrintAbsolute("window mode move across windows, 100 windows", "BM_WindowModeMoveAcrossWindows/100/iterations:100/manual_time",

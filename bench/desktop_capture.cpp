@@ -9,7 +9,9 @@
 // - an area capture from its start to the first overlay frame on the
 //   screen;
 // - a present of a full 3840 x 2160 frame, and of a 200 x 200 damage
-//   rectangle of it.
+//   rectangle of it;
+// - a pointer move in window mode across 20 and 100 other programs'
+//   windows, without the push of the changed pixels.
 //
 // Run by hand from a Release build (-DPICTRIX_BENCH=ON); needs xvfb and
 // openbox as the desktop tests do.
@@ -21,8 +23,10 @@
 #include "capture/welcome_action.h"
 #include "platform/backend/backend.h"
 #include "platform/win/message.h"
+#include "platform/win/module.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
+#include "platform/win/window_layered.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -35,8 +39,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +190,100 @@ void BM_AreaCaptureToFirstOverlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AreaCaptureToFirstOverlayFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// ---- Window mode ----
+
+// Other programs' windows: override-redirect, so the window manager places
+// none of them and they are all on the screen at once, in a fixed layout.
+std::vector<Window> foreignWindows;
+
+void AddForeignWindows(int count) {
+    Display* x = Desktop().X();
+    std::uint32_t seed = 99;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % range);
+    };
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    for (int i = static_cast<int>(foreignWindows.size()); i < count; ++i) {
+        const int width = 120 + next(900) / (1 + i % 3);
+        const int height = 90 + next(600) / (1 + i % 3);
+        attributes.background_pixel = static_cast<unsigned long>(next(1u << 24));
+        const Window w = XCreateWindow(x, DefaultRootWindow(x), next(kWidth - 100), next(kHeight - 100),
+                                       static_cast<unsigned>(width), static_cast<unsigned>(height), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(x, w);
+        foreignWindows.push_back(w);
+    }
+    XSync(x, False);
+}
+
+// The overlay's pushes of changed pixels, timed so that a move is
+// measured without them.
+double layeredUpdateSeconds = 0;
+BOOL TimedLayeredUpdate(HWND window, const UPDATELAYEREDWINDOWINFO* info) {
+    const auto start = Clock::now();
+    const BOOL done = UpdateLayeredWindowIndirect(window, info);
+    layeredUpdateSeconds += Seconds(start);
+    return done;
+}
+
+std::function<void(HWND)> drive;
+
+void DriveOnce(HWND window, UINT, UINT_PTR, DWORD) {
+    KillTimer(window, kWatchTimer);
+    if (drive) drive(window);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+void Drive(HWND window) {
+    overlay = window;
+    SetTimer(window, kWatchTimer, 1, DriveOnce);
+}
+
+// A pointer move as the overlay gets it, without the push of its pixels.
+double Move(POINT to) {
+    platform::CurrentBackend().SetCursorPosition(to);
+    POINT client = to;
+    ScreenToClient(overlay, &client);
+    const double updatesBefore = layeredUpdateSeconds;
+    const auto start = Clock::now();
+    SendMessageW(overlay, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+    return Seconds(start) - (layeredUpdateSeconds - updatesBefore);
+}
+
+void BM_WindowModeMoveAcrossWindows(benchmark::State& state) {
+    if (!SetUpDesktop()) return state.SkipWithError(setUpError.c_str());
+    AddForeignWindows(static_cast<int>(state.range(0)));
+    static bool timed = false;
+    if (!timed) {
+        timed = platform::AddModuleExport(L"user32", "UpdateLayeredWindowIndirect",
+                                          reinterpret_cast<FARPROC>(&TimedLayeredUpdate));
+    }
+    double total = 0;
+    drive = [&](HWND) {
+        int i = 0;
+        (void)Move(POINT{200, 200});
+        for (auto _ : state) {
+            ++i;
+            const double seconds = Move(POINT{20 + (i * 613) % (kWidth - 40), 20 + (i * 331) % (kHeight - 40)});
+            state.SetIterationTime(seconds);
+            total += seconds;
+        }
+    };
+    Screenshot::HudWindow::SetCreatedObserver(Drive);
+    auto result = Screenshot::CaptureScreenshot(Screenshot::kActionWindow, false);
+    benchmark::DoNotOptimize(result.get());
+    Screenshot::HudWindow::SetCreatedObserver(nullptr);
+    drive = nullptr;
+    Keep(state, state.range(0) == 100 ? "move100" : "move20", total);
+    // The benchmarks after this one see the plain desktop.
+    for (Window w : foreignWindows) XDestroyWindow(Desktop().X(), w);
+    foreignWindows.clear();
+    XSync(Desktop().X(), False);
+}
+BENCHMARK(BM_WindowModeMoveAcrossWindows)->Arg(20)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 // A shown popup over the whole screen and a frame of its size.
 struct PresentTarget {
     platform::NativeWindowId window = 0;
@@ -254,6 +354,8 @@ int main(int argc, char** argv) {
     PrintRatio("area capture to first overlay frame", "overlay", "grab");
     PrintRatio("present of the full frame", "full", "cold");
     PrintRatio("present of a 200 x 200 damage rectangle", "damage", "full");
+    PrintRatio("window mode move, 20 windows, without present", "move20", "cold");
+    PrintRatio("window mode move, 100 windows, without present", "move100", "cold");
     // The backend goes before the desktop: its display must still be there.
     platform::InstallBackend(nullptr);
     Desktop().Stop();

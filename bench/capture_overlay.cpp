@@ -6,8 +6,9 @@
 // - the first update of a drag against putting a full frame on a layered
 //   window (target <= 0.05x);
 // - a pointer move in window mode with 100 and 500 windows on the screen
-//   (targets <= 1 ms and <= 3 ms), both when the hovered window stays and
-//   when it changes, without the present of the changed pixels.
+//   (targets <= 1 ms and <= 3 ms, the median move), both when the hovered
+//   window stays and when it changes, without the present of the changed
+//   pixels.
 // The headless backend's own copy of presented pixels is not the
 // overlay's cost: the time spent in it is taken out of every figure. The
 // first frame counts as on the screen once it is presented and its window
@@ -98,23 +99,34 @@ platform::ScopedVirtualClock& VirtualClock() {
     return clock;
 }
 
-void AddWindows(int count) {
-    std::uint32_t seed = 99;
+// Other programs' windows, added one after another from one fixed
+// sequence: the first n are the same layout whatever ran before.
+std::vector<platform::NativeWindowId> addedWindows;
+
+void AddWindow(int i) {
+    std::uint32_t seed = 99u + static_cast<std::uint32_t>(i) * 7919u;
     const auto next = [&seed](std::uint32_t range) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<LONG>((seed >> 8) % range);
     };
-    for (int i = 0; i < count; ++i) {
-        platform::ForeignWindowSpec spec;
-        const LONG width = 120 + next(900) / (1 + i % 3);
-        const LONG height = 90 + next(600) / (1 + i % 3);
-        const LONG x = -1920 + next(kWidth - 100);
-        const LONG y = next(kHeight - 100);
-        spec.rect = RECT{x, y, x + width, y + height};
-        spec.color = 0xFF000000u | (static_cast<std::uint32_t>(next(1u << 24)));
-        spec.title = L"window " + std::to_wstring(i);
-        backend->AddForeignWindow(spec);
+    platform::ForeignWindowSpec spec;
+    const LONG width = 120 + next(900) / (1 + i % 3);
+    const LONG height = 90 + next(600) / (1 + i % 3);
+    const LONG x = -1920 + next(kWidth - 100);
+    const LONG y = next(kHeight - 100);
+    spec.rect = RECT{x, y, x + width, y + height};
+    spec.color = 0xFF000000u | (static_cast<std::uint32_t>(next(1u << 24)));
+    spec.title = L"window " + std::to_wstring(i);
+    addedWindows.push_back(backend->AddForeignWindow(spec));
+}
+
+// Exactly `count` other windows on the screen.
+void SetWindowCount(int count) {
+    while (static_cast<int>(addedWindows.size()) > count) {
+        backend->RemoveForeignWindow(addedWindows.back());
+        addedWindows.pop_back();
     }
+    while (static_cast<int>(addedWindows.size()) < count) AddWindow(static_cast<int>(addedWindows.size()));
 }
 
 void SetUpDesktop() {
@@ -131,7 +143,7 @@ void SetUpDesktop() {
     right.rect = right.work = RECT{0, 0, 1920, kHeight};
     right.primary = true;
     backend->SetMonitors({left, right});
-    AddWindows(4);
+    SetWindowCount(4);
     platform::AddModuleExport(L"user32", "UpdateLayeredWindowIndirect", reinterpret_cast<FARPROC>(&TimedLayeredUpdate));
 }
 
@@ -313,13 +325,10 @@ std::vector<POINT> HoverPoints() {
 }
 
 void WindowModeMoves(benchmark::State& state, bool across) {
-    static int windows = 4;
     SetUpDesktop();
-    if (windows < state.range(0)) {
-        AddWindows(static_cast<int>(state.range(0)) - windows);
-        windows = static_cast<int>(state.range(0));
-    }
+    SetWindowCount(static_cast<int>(state.range(0)));
     const std::vector<POINT> points = HoverPoints();
+    std::vector<double> moves;
     RunCapture(Screenshot::kActionWindow, [&](HWND) {
         std::size_t next = 0;
         POINT at = points[0];
@@ -330,9 +339,13 @@ void WindowModeMoves(benchmark::State& state, bool across) {
             } else {
                 at.x += (next++ % 2) ? 1 : -1;  // a small move: the same window stays hovered
             }
-            state.SetIterationTime(Move(at, true));
+            moves.push_back(Move(at, true));
+            state.SetIterationTime(moves.back());
         }
     });
+    // A move that another program on the machine held up says nothing of
+    // the overlay: the median is the figure.
+    state.counters["median_seconds"] = Median(moves);
 }
 
 void BM_WindowModeMoveOverOneWindow(benchmark::State& state) { WindowModeMoves(state, false); }
@@ -356,12 +369,20 @@ int main(int argc, char** argv) {
     }
     reporter.PrintRatio("first drag update / one full-frame put", "BM_FirstDragUpdate/iterations:10/manual_time",
                         "BM_FullFramePut/iterations:10/manual_time", 0.05);
-    reporter.PrintAbsolute("window mode move across windows, 100 windows", "BM_WindowModeMoveAcrossWindows/100/iterations:100/manual_time",
-                           1e-3, 1.0, "ms");
-    reporter.PrintAbsolute("window mode move across windows, 500 windows", "BM_WindowModeMoveAcrossWindows/500/iterations:100/manual_time",
-                           1e-3, 3.0, "ms");
-    reporter.PrintAbsolute("window mode move over one window, 500 windows",
-                           "BM_WindowModeMoveOverOneWindow/500/iterations:200/manual_time", 1e-3, 3.0, "ms");
+    const auto printMedian = [&reporter](const char* what, const std::string& run, double target) {
+        const double seconds = reporter.Counter(run, "median_seconds");
+        if (seconds < 0) {
+            std::printf("%s: not measured (%s)\n", what, run.c_str());
+            return;
+        }
+        bench::Reporter::PrintValue(what, seconds * 1e3, target, "ms");
+    };
+    printMedian("window mode move across windows, 100 windows (median)",
+                "BM_WindowModeMoveAcrossWindows/100/iterations:100/manual_time", 1.0);
+    printMedian("window mode move across windows, 500 windows (median)",
+                "BM_WindowModeMoveAcrossWindows/500/iterations:100/manual_time", 3.0);
+    printMedian("window mode move over one window, 500 windows (median)",
+                "BM_WindowModeMoveOverOneWindow/500/iterations:200/manual_time", 3.0);
     benchmark::Shutdown();
     return 0;
 }

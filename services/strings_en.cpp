@@ -1,5 +1,5 @@
 // English texts. Index: product names 1001-1003; start dialog, panels and
-// messages 4358-4476; menu 41960-41982; save and sync notices 42216-42225.
+// messages 4358-4477; menu 41960-41982; save and sync notices 42216-42225.
 
 #include "services/localization_table.h"
 
@@ -75,6 +75,7 @@ const LocalizedStringEntry kRows[] = {
     {4475, "The keyboard shortcut for screenshots is in use by another program. Please choose another keyboard "
            "shortcut."},
     {4476, "An error occurred. Unable to open the screenshot."},
+    {4477, "An error occurred. Unable to print the screenshot."},
 
     {41960, "File"},
     {41961, "Open..."},

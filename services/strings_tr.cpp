@@ -75,6 +75,7 @@ const LocalizedStringEntry kRows[] = {
     {4475, "Ekran görüntüsü klavye kısayolu başka bir program tarafından kullanılıyor. Lütfen başka bir klavye "
            "kısayolu seçin."},
     {4476, "Bir hata oluştu. Ekran görüntüsü açılamıyor."},
+    {4477, "Bir hata oluştu. Ekran görüntüsü yazdırılamıyor."},
 
     {41960, "Dosya"},
     {41961, "Aç..."},

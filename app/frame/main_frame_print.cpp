@@ -5,6 +5,8 @@
 #include "app/frame/print_layout.h"
 #include "app/frame/print_picture.h"
 
+#include "platform/controls/message_box.h"
+#include "services/localization.h"
 #include "services/log.h"
 #include "services/usage_events.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr std::int32_t kPrintEvent = 26860;
 constexpr const wchar_t* kDocumentName = L"Pictrix Document";
+constexpr int kErrorCaptionId = 4393;
+constexpr int kPrintFailedId = 4477;
 
 // Frees the dialogs' blocks that nobody took over.
 struct DialogBlocks {
@@ -119,8 +123,12 @@ void CMainFrame::OnFilePrint() {
     DEVMODEW mode = platform::ReadDevModeBlock(devMode, DEVMODEW{});
     CPrintJob job;
     if (!job.StartPrintJob(false, printer, devMode ? &mode : nullptr, this, kDocumentName, 0, 0,
-                           (print.Flags & PD_PRINTTOFILE) != 0))
+                           (print.Flags & PD_PRINTTOFILE) != 0)) {
         Log("Error: the picture could not be printed");
+        // Nothing else tells the user: no file was written, no paper came out.
+        MessageBoxW(m_hWnd, GetLocalizedString(kPrintFailedId).c_str(), GetLocalizedString(kErrorCaptionId).c_str(),
+                    MB_ICONHAND);
+    }
     CountUsageEvent(kPrintEvent);
 }
 

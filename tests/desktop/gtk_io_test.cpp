@@ -303,16 +303,18 @@ TEST_F(GtkIoTest, APrintToTheFilePrinterWritesAPdfOfThePages) {
 namespace desktop {
 namespace {
 
-// The file printer makes no copies and turns no pages itself: the job does,
-// as the print dialog's choices ask.
-TEST_F(GtkIoTest, TheFilePrintersCopiesAndLandscapePagesAreWrittenByTheJob) {
+// The file printer makes no copies, turns no pages and scales nothing
+// itself: the job does, as the print dialog's choices ask.
+TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
     g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
     struct Case {
         const char* name;
         int copies;
         bool landscape;
+        double scale;  // percent
     };
-    for (const Case c : {Case{"one-portrait", 1, false}, Case{"three-landscape", 3, true}}) {
+    for (const Case c : {Case{"one-portrait", 1, false, 100}, Case{"three-landscape", 3, true, 100},
+                         Case{"half-size", 1, false, 50}}) {
         SCOPED_TRACE(c.name);
         auto choice = std::make_shared<platform::GtkPrintChoice>();
         const auto pdf = folder_ / (std::string(c.name) + ".pdf");
@@ -321,6 +323,7 @@ TEST_F(GtkIoTest, TheFilePrintersCopiesAndLandscapePagesAreWrittenByTheJob) {
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
         g_free(uri);
         gtk_print_settings_set_n_copies(settings, c.copies);
+        gtk_print_settings_set_scale(settings, c.scale);
         choice->SetSettings(settings);
         g_object_unref(settings);
         platform::GtkPrintService printing(choice);
@@ -334,7 +337,7 @@ TEST_F(GtkIoTest, TheFilePrintersCopiesAndLandscapePagesAreWrittenByTheJob) {
         cairo_t* page = print->BeginPage();
         ASSERT_NE(page, nullptr);
         cairo_set_source_rgb(page, 0.1, 0.2, 0.8);
-        cairo_rectangle(page, 0, 0, 600, 600);  // printer dots: the top left inch
+        cairo_rectangle(page, 0, 0, 600, 600);  // printer dots: two inches at 300 dpi
         cairo_fill(page);
         ASSERT_TRUE(print->EndPage());
         ASSERT_TRUE(print->Finish());
@@ -355,9 +358,12 @@ TEST_F(GtkIoTest, TheFilePrintersCopiesAndLandscapePagesAreWrittenByTheJob) {
         const auto* pixels = cairo_image_surface_get_data(last);
         const int stride = cairo_image_surface_get_stride(last);
         auto at = [&](int x, int y) { return reinterpret_cast<const std::uint32_t*>(pixels + y * stride)[x] & 0xFFFFFF; };
-        EXPECT_NEAR(static_cast<int>(at(36, 36) & 0xFF), 0xCC, 3) << std::hex << at(36, 36);  // blue inside the inch
-        EXPECT_LT(static_cast<int>(at(36, 36) >> 16), 0x30) << std::hex << at(36, 36);
-        EXPECT_EQ(at(150, 150), 0xFFFFFFu) << "white outside it";
+        // Blue inside the two inches (half of them at half size), white outside.
+        const int inside = static_cast<int>(72 * c.scale / 100);
+        EXPECT_NEAR(static_cast<int>(at(inside, inside) & 0xFF), 0xCC, 3) << std::hex << at(inside, inside);
+        EXPECT_LT(static_cast<int>(at(inside, inside) >> 16), 0x30) << std::hex << at(inside, inside);
+        const int outside = static_cast<int>(160 * c.scale / 100);
+        EXPECT_EQ(at(outside, outside), 0xFFFFFFu) << "white outside it";
         cairo_surface_destroy(last);
     }
 }

@@ -35,16 +35,16 @@ int CountPlaceholders(std::string_view text, std::string_view placeholder) {
 
 }  // namespace
 
-TEST(LocalizationTableTest, EveryLanguageHasTheSame98Ids) {
+TEST(LocalizationTableTest, EveryLanguageHasTheSame99Ids) {
     const LocalizationTableMap& table = LocalizationTable();
     ASSERT_EQ(table.size(), 4u);
     std::set<int> english;
     for (const LocalizedStringEntry& row : EnglishStrings()) english.insert(row.id);
-    EXPECT_EQ(english.size(), 98u);
-    EXPECT_EQ(EnglishStrings().size(), 98u);
+    EXPECT_EQ(english.size(), 99u);
+    EXPECT_EQ(EnglishStrings().size(), 99u);
     for (const auto& [language, texts] : table) {
         SCOPED_TRACE(language);
-        EXPECT_EQ(texts.size(), 98u);
+        EXPECT_EQ(texts.size(), 99u);
         for (int id : english) {
             ASSERT_TRUE(texts.contains(id)) << id;
             EXPECT_STRNE(texts.at(id), "") << id;

@@ -1,9 +1,11 @@
+#include "dialog_answers.h"
 #include "frame_test_support.h"
 
 #include "app/frame/frame_commands.h"
 
 #include "platform/win/gdi_dc.h"
 #include "platform/win/gdi_print.h"
+#include "services/localization.h"
 #include "support/recording_print_target.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +92,33 @@ TEST_F(MainFramePrintTest, WithoutAPictureThePageFailsAndNothingIsPrinted) {
     EXPECT_TRUE(frame_->IsValidPage(0));
     MainFrameTestAccess::Editor(*frame_).reset();
     Dialogs().QueuePrintAnswer(Printer(300));
+    frame_testing::DialogAnswers answers({IDOK});
     Command(frame_commands::kFilePrint);
     EXPECT_TRUE(backend_->Printer().FinishedJobs().empty());
     EXPECT_EQ(Counted(kPrintEvent), 1);
     EXPECT_NE(Logged().find("the picture could not be printed"), std::string::npos);
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].text, GetLocalizedString(4477));
+}
+
+TEST_F(MainFramePrintTest, AJobThePrinterRefusesIsToldToTheUserAndCounted) {
+    backend_->Printer().SetAvailable(false);
+    Dialogs().QueuePrintAnswer(Printer(300));
+    frame_testing::DialogAnswers answers({IDOK});
+    Command(frame_commands::kFilePrint);
+    EXPECT_TRUE(backend_->Printer().FinishedJobs().empty());
+    ASSERT_EQ(answers.Shown().size(), 1u);
+    EXPECT_EQ(answers.Shown()[0].caption, GetLocalizedString(4393));
+    EXPECT_EQ(answers.Shown()[0].text, GetLocalizedString(4477));
+    EXPECT_EQ(Counted(kPrintEvent), 1);
+    // A printed page and a cancelled dialog say nothing.
+    backend_->Printer().SetAvailable(true);
+    Dialogs().QueuePrintAnswer(Printer(300));
+    Command(frame_commands::kFilePrint);
+    Dialogs().QueuePrintAnswer(std::nullopt);
+    Command(frame_commands::kFilePrint);
+    EXPECT_EQ(backend_->Printer().FinishedJobs().size(), 1u);
+    EXPECT_EQ(answers.Shown().size(), 1u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Printing from the real program on the private desktop: the picture
 // opened, Ctrl+P, GTK's print dialog answered from the keyboard as a
 // person would (Print to File, a file name typed into its chooser, Print),
-// and the PDF read back: one page with the picture in its middle.
+// and the PDF read back: one page with the picture in its middle; a
+// cancelled dialog, and a file that can't be written told to the user.
 
 #include "program_desktop_fixture.h"
 
@@ -30,28 +31,36 @@ protected:
         return dialog;
     }
     // Ctrl+P, the file printer's file chosen in its chooser, the copies
-    // typed, Print; waits for the file. Screenshots named after `step`.
-    void PrintThroughTheDialog(const std::filesystem::path& pdf, int copies, const std::string& step) {
+    // typed; the dialog, ready for Print. Screenshots named after `step`.
+    std::optional<XWindow> ChooseInTheDialog(const std::filesystem::path& pdf, int copies, const std::string& step) {
         Chord(XK_Control_L, XK_p);
         const auto dialog = WaitForDialog();
-        ASSERT_TRUE(dialog) << "no print dialog";
+        EXPECT_TRUE(dialog) << "no print dialog";
+        if (!dialog) return dialog;
         Shot(step + "print-dialog");
         // The file printer is the only one, so it is chosen; two steps on, its file's button.
         Desktop().TapKey(XK_Tab);
         Desktop().TapKey(XK_Tab);
         Desktop().TapKey(XK_space);
         const auto chooser = run_->WaitForWindow([&](XWindow w) { return w != editor_ && w != *dialog; });
-        ASSERT_TRUE(chooser) << "the file button did not open a chooser";
-        ASSERT_TRUE(WaitUntil([&] { return Desktop().HasFocus(*chooser); }) && Desktop().WaitForStillScreen());
+        EXPECT_TRUE(chooser) << "the file button did not open a chooser";
+        if (!chooser || !WaitUntil([&] { return Desktop().HasFocus(*chooser); }) || !Desktop().WaitForStillScreen())
+            return std::nullopt;
         Shot(step + "file-chooser");
         Type({"key ctrl+a", "type --delay 20 '" + pdf.string() + "'", "key Return"});
-        ASSERT_TRUE(WaitUntil([&] { return !run_->Viewable(*chooser) && Desktop().HasFocus(*dialog); }));
+        if (!WaitUntil([&] { return !run_->Viewable(*chooser) && Desktop().HasFocus(*dialog); })) return std::nullopt;
         if (copies != 1) {
             Chord(XK_Alt_L, XK_s);  // "Copie_s"
             Type({"key ctrl+a", "type " + std::to_string(copies), "key Tab"});
         }
-        ASSERT_TRUE(Desktop().WaitForStillScreen());
+        Desktop().WaitForStillScreen();
         Shot(step + "file-chosen");
+        return dialog;
+    }
+    // The same, then Print; waits for the whole file.
+    void PrintThroughTheDialog(const std::filesystem::path& pdf, int copies, const std::string& step) {
+        const auto dialog = ChooseInTheDialog(pdf, copies, step);
+        ASSERT_TRUE(dialog);
         Chord(XK_Alt_L, XK_p);
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && !run_->Viewable(*dialog); },
                               std::chrono::seconds(20)))
@@ -59,6 +68,22 @@ protected:
         // GTK writes the file as the printer takes it: wait for its end.
         ASSERT_TRUE(WaitUntil([&] { return ReadText(pdf).find("%%EOF") != std::string::npos; }));
         Shot(step + "printed");
+    }
+    void OpenThePicture() {
+        const auto picture = folder_ / "green.png";
+        ASSERT_TRUE(WritePicture(picture, kPictureColour, 640, 400));
+        OnlyTheFilePrinter();
+        ASSERT_TRUE(run_->Start({picture.string()}));
+        ASSERT_TRUE(WaitForEditor()) << "no editor for the picture";
+        // Read where the window is now: the window manager may still move it.
+        std::optional<ClientArea> now;
+        const bool shown = WaitUntil([&] {
+            now = run_->AreaOf(editor_);
+            return now && Near(Desktop().Pixel(now->Centre().x, now->Centre().y), kPictureColour, 12);
+        });
+        Shot("editor");
+        ASSERT_TRUE(shown) << "the picture is not shown in the editor at " << (now ? now->x : -1) << ","
+                           << (now ? now->y : -1) << " (first seen at " << area_.x << "," << area_.y << ")";
     }
     void Type(const std::vector<std::string>& steps) {
         for (const std::string& step : steps) {
@@ -70,14 +95,8 @@ protected:
 };
 
 TEST_F(ProgramPrintDesktopTest, ThePictureIsPrintedToAPdfFileNamedInThePrintDialog) {
-    const auto picture = folder_ / "green.png";
-    ASSERT_TRUE(WritePicture(picture, kPictureColour, 640, 400));
-    OnlyTheFilePrinter();
-    ASSERT_TRUE(run_->Start({picture.string()}));
-    ASSERT_TRUE(WaitForEditor()) << "no editor for the picture";
-    ASSERT_TRUE(WaitUntil([&] { return Near(Desktop().Pixel(ViewCentre().x, ViewCentre().y), kPictureColour, 12); }));
-    Shot("editor");
-
+    OpenThePicture();
+    if (HasFatalFailure()) return;
     const auto pdf = folder_ / "printed.pdf";
     PrintThroughTheDialog(pdf, 1, "");
     if (HasFatalFailure()) return;
@@ -126,6 +145,36 @@ TEST_F(ProgramPrintDesktopTest, ThePictureIsPrintedToAPdfFileNamedInThePrintDial
     ASSERT_TRUE(copies) << "not a PDF";
     EXPECT_EQ(copies->size(), 2u);
     EXPECT_FALSE(run_->Logged("could not be printed")) << run_->Log();
+    run_->Stop();
+}
+
+TEST_F(ProgramPrintDesktopTest, ACancelledPrintDoesNothingAndOneThatCannotBeWrittenIsTold) {
+    OpenThePicture();
+    if (HasFatalFailure()) return;
+    Chord(XK_Control_L, XK_p);
+    const auto cancelled = WaitForDialog();
+    ASSERT_TRUE(cancelled) << "no print dialog";
+    Desktop().TapKey(XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !run_->Viewable(*cancelled) && Desktop().HasFocus(editor_); }));
+
+    // The folder chosen is gone by the time the file printer writes.
+    const auto gone = folder_ / "gone";
+    std::filesystem::create_directories(gone);
+    const auto dialog = ChooseInTheDialog(gone / "printed.pdf", 1, "");
+    ASSERT_TRUE(dialog);
+    std::filesystem::remove_all(gone);
+    Chord(XK_Alt_L, XK_p);
+    const auto message = run_->WaitForWindow([&](XWindow w) { return w != editor_ && w != *dialog && w != *cancelled; },
+                                             std::chrono::seconds(20));
+    ASSERT_TRUE(message) << "the failure was not told";
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().HasFocus(*message); }) && Desktop().WaitForStillScreen());
+    Shot("message");
+    EXPECT_EQ(Desktop().WindowName(*message).value_or(""), "Error");
+    EXPECT_TRUE(run_->Logged("could not be printed")) << run_->Log();
+    Desktop().TapKey(XK_Return);
+    EXPECT_TRUE(WaitUntil([&] { return !run_->Viewable(*message) && Desktop().HasFocus(editor_); }));
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(run_->Running()) << "the editor stays";
     run_->Stop();
 }
 

@@ -4,6 +4,13 @@
 #include "platform/backend/gtk/x_error_trap.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace platform::gtk {
 
@@ -25,12 +32,22 @@ std::vector<unsigned> ModifierCombinations() {
     return all;
 }
 
-template <typename Request>
-bool Try(Display* display, Request request) {
-    XErrorTrap trap;
-    request();
-    XSync(display, False);
-    return trap.Succeeded();
+// Sends `count` grabs at once and reads their answers afterwards: one
+// round trip for all of them instead of one each (a keyboard has a few
+// hundred keys). The indices of those the server refused.
+template <typename Send>
+std::vector<std::size_t> RefusedOf(xcb_connection_t* c, std::size_t count, Send send) {
+    std::vector<xcb_void_cookie_t> cookies;
+    cookies.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) cookies.push_back(send(i));
+    std::vector<std::size_t> refused;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookies[i])) {
+            std::free(error);
+            refused.push_back(i);
+        }
+    }
+    return refused;
 }
 
 MouseButton ButtonOf(unsigned button) {
@@ -89,19 +106,23 @@ bool HookGrabs::SetKeyboard(bool grab) {
     }
     int low = 0, high = 0;
     XDisplayKeycodes(display_, &low, &high);
+    if (high < low) return false;
+    xcb_connection_t* c = XGetXCBConnection(display_);
+    const auto grabKey = [&](int code, unsigned modifiers) {
+        return xcb_grab_key_checked(c, 1, static_cast<xcb_window_t>(root), static_cast<std::uint16_t>(modifiers),
+                                    static_cast<xcb_keycode_t>(code), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+    };
+    const std::size_t keys = static_cast<std::size_t>(high - low + 1);
+    const auto refused = RefusedOf(c, keys, [&](std::size_t i) { return grabKey(low + static_cast<int>(i), AnyModifier); });
+    // Some combination of a refused key is the window manager's: take the others.
     const auto combinations = ModifierCombinations();
-    int grabbed = 0;
-    for (int code = low; code <= high; ++code) {
-        auto grabWith = [&](unsigned modifiers) {
-            return Try(display_, [&] { XGrabKey(display_, code, modifiers, root, True, GrabModeAsync, GrabModeSync); });
-        };
-        if (grabWith(AnyModifier)) {
-            ++grabbed;
-            continue;
-        }
-        // Some combination is the window manager's: take the others.
-        for (unsigned modifiers : combinations) grabbed += grabWith(modifiers) ? 1 : 0;
+    std::vector<std::pair<int, unsigned>> partial;
+    for (std::size_t i : refused) {
+        for (unsigned modifiers : combinations) partial.emplace_back(low + static_cast<int>(i), modifiers);
     }
+    const auto refusedAgain =
+        RefusedOf(c, partial.size(), [&](std::size_t i) { return grabKey(partial[i].first, partial[i].second); });
+    const std::size_t grabbed = keys - refused.size() + partial.size() - refusedAgain.size();
     keyboard_ = grabbed > 0;
     return keyboard_;
 }
@@ -117,19 +138,22 @@ bool HookGrabs::SetPointer(bool grab) {
         return true;
     }
     const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int grabbed = 0;
-    for (unsigned button : {1u, 2u, 3u, 8u, 9u}) {
-        auto grabWith = [&](unsigned modifiers) {
-            return Try(display_, [&] {
-                XGrabButton(display_, button, modifiers, root, False, mask, GrabModeSync, GrabModeAsync, None, None);
-            });
-        };
-        if (grabWith(AnyModifier)) {
-            ++grabbed;
-            continue;
-        }
-        for (unsigned modifiers : ModifierCombinations()) grabbed += grabWith(modifiers) ? 1 : 0;
+    xcb_connection_t* c = XGetXCBConnection(display_);
+    const auto grabButton = [&](unsigned button, unsigned modifiers) {
+        return xcb_grab_button_checked(c, 0, static_cast<xcb_window_t>(root), static_cast<std::uint16_t>(mask),
+                                       XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                       static_cast<std::uint8_t>(button), static_cast<std::uint16_t>(modifiers));
+    };
+    const std::vector<unsigned> buttons{1u, 2u, 3u, 8u, 9u};
+    const auto refused = RefusedOf(c, buttons.size(), [&](std::size_t i) { return grabButton(buttons[i], AnyModifier); });
+    const auto combinations = ModifierCombinations();
+    std::vector<std::pair<unsigned, unsigned>> partial;
+    for (std::size_t i : refused) {
+        for (unsigned modifiers : combinations) partial.emplace_back(buttons[i], modifiers);
     }
+    const auto refusedAgain =
+        RefusedOf(c, partial.size(), [&](std::size_t i) { return grabButton(partial[i].first, partial[i].second); });
+    const std::size_t grabbed = buttons.size() - refused.size() + partial.size() - refusedAgain.size();
     pointer_ = grabbed > 0;
     return pointer_;
 }

@@ -322,6 +322,8 @@ TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
         gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
         g_free(uri);
+        // As the print dialog sets it: a PDF sheet lies as its page does.
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
         gtk_print_settings_set_n_copies(settings, c.copies);
         gtk_print_settings_set_scale(settings, c.scale);
         choice->SetSettings(settings);
@@ -366,6 +368,57 @@ TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
         EXPECT_EQ(at(outside, outside), 0xFFFFFFu) << "white outside it";
         cairo_surface_destroy(last);
     }
+}
+
+// A printer that takes PostScript wants its sheets upright: a landscape
+// page is turned onto the sheet, its top left corner at the sheet's
+// bottom left.
+TEST_F(GtkIoTest, ALandscapePageIsTurnedOntoAnUprightPostScriptSheet) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    auto choice = std::make_shared<platform::GtkPrintChoice>();
+    const auto ps = folder_ / "turned.ps";
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gchar* uri = g_filename_to_uri(ps.c_str(), nullptr, nullptr);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "ps");
+    choice->SetSettings(settings);
+    g_object_unref(settings);
+    platform::GtkPrintService printing(choice);
+
+    platform::PrintSettings job;
+    job.printerName = platform::FilePrinterName();
+    job.page.landscape = true;
+    auto print = printing.StartJob(L"Pictrix Document", job);
+    ASSERT_NE(print, nullptr);
+    cairo_t* page = print->BeginPage();
+    ASSERT_NE(page, nullptr);
+    cairo_rectangle(page, 0, 0, 600, 300);  // printer dots at 300 dpi: 144 × 72 points
+    cairo_fill(page);
+    ASSERT_TRUE(print->EndPage());
+    ASSERT_TRUE(print->Finish());
+    print.reset();
+
+    ASSERT_TRUE(WaitUntil([&] {
+        const Bytes bytes = ReadFile(ps);
+        return std::string(bytes.begin(), bytes.end()).find("%%EOF") != std::string::npos;
+    }, kDefaultDeadline, PumpGtk));
+    const Bytes bytes = ReadFile(ps);
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_EQ(text.rfind("%!PS", 0), 0u);
+    // The sheet is A4 upright; what was drawn lies 72 points across and 144 up from its bottom left corner.
+    EXPECT_NE(text.find("%%PageMedia"), std::string::npos) << text.substr(0, 1500);
+    int left = -1, bottom = -1, right = -1, top = -1;
+    const auto box = text.find("%%PageBoundingBox:");
+    ASSERT_NE(box, std::string::npos) << text.substr(0, 1500);
+    ASSERT_EQ(std::sscanf(text.c_str() + box, "%%%%PageBoundingBox: %d %d %d %d", &left, &bottom, &right, &top), 4);
+    EXPECT_NEAR(left, 0, 2);
+    EXPECT_NEAR(bottom, 0, 2);
+    EXPECT_NEAR(right, 72, 2);
+    EXPECT_NEAR(top, 144, 2);
+    const auto media = text.find("%%DocumentMedia:");
+    ASSERT_NE(media, std::string::npos);
+    EXPECT_NE(text.substr(media, 60).find("595 842"), std::string::npos) << text.substr(media, 60);
 }
 
 }  // namespace

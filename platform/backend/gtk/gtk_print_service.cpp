@@ -174,25 +174,20 @@ private:
             for (int copy = 0; copy < replay.copies; ++copy) WritePage(page, replay.scale);
     }
 
-    // One sheet: a PDF page takes the page's own orientation, a PostScript
-    // sheet stays upright and the page is turned onto it.
+    // One sheet. A printer that wants its sheets upright (GTK says so for
+    // PostScript) gets the paper as it is and a landscape page turned onto
+    // it; otherwise the sheet lies as the page does.
     void WritePage(cairo_surface_t* page, double scale) {
-        const double across = paper_.landscape ? paper_.height : paper_.width;
-        const double down = paper_.landscape ? paper_.width : paper_.height;
+        const bool turn = paper_.landscape && gtk_print_job_get_rotate(job_);
+        const bool across = paper_.landscape && !turn;
+        const double width = across ? paper_.height : paper_.width;
+        const double height = across ? paper_.width : paper_.height;
+        if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_PDF) cairo_pdf_surface_set_size(surface_, width, height);
+        if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_PS) cairo_ps_surface_set_size(surface_, width, height);
         cairo_t* sheet = cairo_create(surface_);
-        switch (cairo_surface_get_type(surface_)) {
-        case CAIRO_SURFACE_TYPE_PDF:
-            cairo_pdf_surface_set_size(surface_, across, down);
-            break;
-        case CAIRO_SURFACE_TYPE_PS:
-            cairo_ps_surface_set_size(surface_, paper_.width, paper_.height);
-            if (paper_.landscape) {
-                cairo_translate(sheet, 0, paper_.height);
-                cairo_rotate(sheet, -M_PI / 2);
-            }
-            break;
-        default:
-            break;
+        if (turn) {
+            cairo_translate(sheet, 0, paper_.height);
+            cairo_rotate(sheet, -M_PI / 2);
         }
         cairo_scale(sheet, scale, scale);
         cairo_set_source_surface(sheet, page, 0, 0);

@@ -4,6 +4,7 @@
 #include "platform/backend/gtk/gtk_print_service.h"
 #include "platform/backend/gtk/gtk_clipboard.h"
 #include "platform/backend/gtk/gtk_drop.h"
+#include "platform/backend/gtk/frame_on_work_area.h"
 #include "platform/backend/gtk/gtk_hook_grabs.h"
 #include "platform/backend/gtk/gtk_own_window.h"
 #include "platform/backend/gtk/x_error_trap.h"
@@ -111,6 +112,15 @@ bool SameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// A window's queued configuration that newer news or a newer request of
+// ours has overtaken: handled late, it would move the window back to
+// where it was a moment ago.
+void DropQueuedConfigure(std::deque<BackendEvent>& events, NativeWindowId window) {
+    std::erase_if(events, [window](const BackendEvent& queued) {
+        return queued.kind == EventKind::Configured && queued.window == window;
+    });
+}
+
 int CeilDiv(int value, int by) { return value <= 0 ? 1 : (value + by - 1) / by; }
 
 int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
@@ -208,6 +218,7 @@ DWORD GtkBackend::Now() const { return static_cast<DWORD>(CurrentClock().NowMill
 void GtkBackend::Push(BackendEvent event) {
     if (std::getenv("PICTRIX_GTK_TRACE")) std::fprintf(stderr, "event %d window %llx at %d,%d button %d\n", static_cast<int>(event.kind), static_cast<unsigned long long>(event.window), event.position.x, event.position.y, static_cast<int>(event.button));
     if (!event.time) event.time = Now();
+    if (event.kind == EventKind::Configured) DropQueuedConfigure(events_, event.window);
     events_.push_back(std::move(event));
 }
 
@@ -262,6 +273,10 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
         gtk_window_set_focus_on_map(window, FALSE);
     }
     if (spec.topmost) gtk_window_set_keep_above(window, TRUE);
+    // The layer's rectangle is the client window's: the window manager's
+    // frame goes around it, not at the position asked for, so a picture
+    // shown over the pixels it was captured from lands on them.
+    if (!own->overrideRedirect) gtk_window_set_gravity(window, GDK_GRAVITY_STATIC);
     if (Own* owner = Find(spec.owner)) gtk_window_set_transient_for(window, GTK_WINDOW(owner->widget));
     if (spec.popup && CompositorRunning()) {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) gtk_widget_set_visual(widget, rgba);
@@ -294,6 +309,7 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
     own->input = gtk_im_context_simple_new();
     gtk_im_context_set_client_window(own->input, gdkWindow);
     g_signal_connect(own->input, "commit", G_CALLBACK(OnCommitSignal), raw);
+    RequestFrameExtents(*own);
     const NativeWindowId id = own->id;
     own_[id] = std::move(own);
     if (spec.inputTransparent) SetNativeWindowInputTransparent(id, true);
@@ -301,7 +317,7 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
 }
 
 void GtkBackend::PlaceWindow(Own& own) {
-    const RECT root = monitors_.ToRoot(own.rect);
+    const RECT root = monitors_.ToRoot(WithFrameOnWorkArea(own));
     GtkWindow* window = GTK_WINDOW(own.widget);
     const int width = CeilDiv(root.right - root.left, scale_), height = CeilDiv(root.bottom - root.top, scale_);
     gtk_window_move(window, FloorDiv(root.left, scale_), FloorDiv(root.top, scale_));
@@ -310,6 +326,38 @@ void GtkBackend::PlaceWindow(Own& own) {
     // Without a window manager in between, a popup takes its size at once;
     // the layer's own pixels decide it, not GTK's size request.
     gtk_widget_set_size_request(own.widget, width, height);
+}
+
+// Only a decorated managed window has a frame of the window manager's.
+RECT GtkBackend::WithFrameOnWorkArea(const Own& own) const {
+    if (own.overrideRedirect || own.spec.popup || own.xid == None) return own.rect;
+    // The window manager places a maximized window's frame itself.
+    GdkWindow* window = gtk_widget_get_window(own.widget);
+    if (window && (gdk_window_get_state(window) & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)))
+        return own.rect;
+    const std::vector<unsigned long> extents =
+        ReadCardinals(display_, own.xid, XInternAtom(display_, "_NET_FRAME_EXTENTS", False));
+    if (extents.size() < 4) return own.rect;
+    const std::optional<RECT> work = WorkAreaUnder(monitors_.Monitors(), own.rect);
+    if (!work) return own.rect;
+    const auto side = [](unsigned long value) { return static_cast<int>(std::min(value, 4096UL)); };
+    return KeepFrameOnWorkArea(own.rect, {side(extents[0]), side(extents[1]), side(extents[2]), side(extents[3])},
+                               *work);
+}
+
+// Asked before the window is first shown, so that its first placement
+// already knows the frame (window managers that do not answer leave the
+// window where it is asked for).
+void GtkBackend::RequestFrameExtents(const Own& own) {
+    if (own.overrideRedirect || own.spec.popup || own.xid == None) return;
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = own.xid;
+    request.xclient.message_type = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+    XFlush(display_);
 }
 
 void GtkBackend::DestroyNativeWindow(NativeWindowId window) {
@@ -336,6 +384,7 @@ void GtkBackend::SetNativeWindowRect(NativeWindowId window, const RECT& rect) {
     Own* own = Find(window);
     if (!own || SameRect(own->rect, rect)) return;
     own->rect = rect;
+    DropQueuedConfigure(events_, window);
     PlaceWindow(*own);
 }
 
@@ -372,12 +421,14 @@ void GtkBackend::ShowNativeWindow(NativeWindowId window, bool visible, bool acti
     if (!own) return;
     own->visible = visible;
     if (!visible) {
+        own->awaitingMap = false;
         gtk_widget_hide(own->widget);
         XSync(display_, False);
         return;
     }
     own->activateOnMap = activate && !own->spec.noActivate;
     gtk_window_set_focus_on_map(GTK_WINDOW(own->widget), own->activateOnMap);
+    if (!own->overrideRedirect && !gtk_widget_get_mapped(own->widget)) own->awaitingMap = true;
     gtk_widget_show(own->widget);
     // Showing a managed window at a position of our own, not the manager's.
     PlaceWindow(*own);

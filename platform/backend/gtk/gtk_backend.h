@@ -120,6 +120,7 @@ public:
     void OnFocus(Own& own, bool in);
     void OnCrossing(Own& own, GdkEventCrossing* event);
     void OnMapped(Own& own);
+    void ReportIfMoved(Own& own, int width, int height);
     gboolean OnDraw(Own& own, cairo_t* cr);
     GdkFilterReturn OnXEvent(XEvent* event);
 
@@ -131,6 +132,8 @@ private:
     NativeWindowId IdOfXWindow(Window xid) const;
     ScreenWindow ToScreenWindow(const XWindowEntry& entry) const;
     void PlaceWindow(Own& own);
+    RECT WithFrameOnWorkArea(const Own& own) const;
+    void RequestFrameExtents(const Own& own);
     POINT FromRoot(double x, double y) const;
     DWORD Now() const;
     void NotePointer(POINT position);

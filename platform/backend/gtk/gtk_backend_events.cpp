@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 // X.h names event types FocusIn and FocusOut; ours are the layer's.
 #undef FocusIn
@@ -52,11 +53,22 @@ void GtkBackend::OnConfigure(Own& own, GdkEventConfigure* event) {
     // Without a window manager in between, a configuration is only the late
     // echo of our own request: never news.
     if (own.overrideRedirect) return;
-    int x = event->x, y = event->y;
-    // The event's position is relative to the frame for reparented windows.
-    if (GdkWindow* window = gtk_widget_get_window(own.widget)) gdk_window_get_origin(window, &x, &y);
+    // Nor is it while the window is hidden (GTK applies our geometry only
+    // as it maps it) or the window manager is still taking a shown window
+    // in, through steps that start where the hidden window was: where it
+    // ended is read when the map is done.
+    if (own.awaitingMap || !gtk_widget_get_mapped(own.widget)) return;
+    ReportIfMoved(own, event->width, event->height);
+}
+
+void GtkBackend::ReportIfMoved(Own& own, int width, int height) {
+    GdkWindow* window = gtk_widget_get_window(own.widget);
+    if (!window) return;
+    int x = 0, y = 0;
+    // A configuration's own position is relative to the frame for reparented windows.
+    gdk_window_get_origin(window, &x, &y);
     const POINT origin = monitors_.ToLayer(x * scale_, y * scale_);
-    RECT rect{origin.x, origin.y, origin.x + event->width * scale_, origin.y + event->height * scale_};
+    RECT rect{origin.x, origin.y, origin.x + width * scale_, origin.y + height * scale_};
     // Our own request, rounded to the scale, is not news.
     const RECT asked = own.rect;
     if (std::abs(asked.left - rect.left) < scale_ && std::abs(asked.top - rect.top) < scale_ &&
@@ -73,6 +85,8 @@ void GtkBackend::OnConfigure(Own& own, GdkEventConfigure* event) {
 }
 
 void GtkBackend::OnWindowState(Own& own, GdkEventWindowState* event) {
+    // Shown minimized, a window is never mapped: no map ends the wait.
+    if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) own.awaitingMap = false;
     const GdkWindowState watched = static_cast<GdkWindowState>(GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED);
     if (!(event->changed_mask & watched)) return;
     BackendEvent changed;
@@ -205,6 +219,10 @@ void GtkBackend::OnFocus(Own& own, bool in) {
 }
 
 void GtkBackend::OnMapped(Own& own) {
+    if (std::exchange(own.awaitingMap, false)) {
+        if (GdkWindow* window = gtk_widget_get_window(own.widget))
+            ReportIfMoved(own, gdk_window_get_width(window), gdk_window_get_height(window));
+    }
     // The window manager shapes the frame it put around a managed window
     // after the client's input shape only when told of a change once it
     // manages the window: said again now, clicks pass the frame too.

@@ -20,6 +20,7 @@ struct GtkBackend::Own {
     RECT rect{};                       // layer coordinates, as last asked or reported
     bool visible = false;
     bool activateOnMap = false;
+    bool awaitingMap = false;          // shown, not yet taken in by the window manager
     bool overrideRedirect = false;
     bool inputTransparent = false;
     cairo_surface_t* shown = nullptr;  // what was presented, for exposures

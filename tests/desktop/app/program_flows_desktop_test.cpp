@@ -29,10 +29,7 @@ TEST_F(ProgramFlowsDesktopTest, TheStartDialogShowsAndEscapeEndsTheProgram) {
     EXPECT_TRUE(run_->Logged("User canceled"));
 }
 
-// Held back: under a fully loaded test run the first drag on the view once
-// drew no arrow (the editor had been shown, focused and left where the
-// window manager put it); the cause is not known yet.
-TEST_F(ProgramFlowsDesktopTest, DISABLED_AnAreaCaptureIsAnnotatedUndoneRedoneZoomedAndSaved) {
+TEST_F(ProgramFlowsDesktopTest, AnAreaCaptureIsAnnotatedUndoneRedoneZoomedAndSaved) {
     // The bare desktop is captured: no other window can come above the editor.
     const RootPoint origin = Desktop().PrimaryOrigin();
     const std::uint32_t background = Desktop().Pixel(origin.x + 600, 400).value_or(0);
@@ -45,6 +42,18 @@ TEST_F(ProgramFlowsDesktopTest, DISABLED_AnAreaCaptureIsAnnotatedUndoneRedoneZoo
     ASSERT_TRUE(WaitUntil([&] { return Near(Desktop().Pixel(ViewCentre().x, ViewCentre().y), background); }))
         << "the captured picture is not shown";
     Shot("captured");
+    // Shown over the very pixels it was taken from: the view's own colour
+    // just outside the area, the picture just inside it (to the step in
+    // which the window manager places windows at a GDK scale).
+    const int step = Desktop().CurrentOptions().gdkScale - 1;
+    const std::uint32_t around = Desktop().Pixel(origin.x + 380, 400).value_or(0);
+    EXPECT_FALSE(Near(around, background)) << "the view does not reach left of the area";
+    const int in = step, out = step + 1;
+    for (const RootPoint p : {RootPoint{400 + in, 260 + in}, RootPoint{799 - in, 559 - in}})
+        EXPECT_EQ(Desktop().Pixel(origin.x + p.x, p.y), background) << "inside at " << p.x << "," << p.y;
+    for (const RootPoint p : {RootPoint{400 - out, 400}, RootPoint{600, 260 - out}, RootPoint{799 + out, 400},
+                              RootPoint{600, 559 + out}})
+        EXPECT_EQ(Desktop().Pixel(origin.x + p.x, p.y), around) << "outside at " << p.x << "," << p.y;
 
     // An arrow across the middle, in the default tool.
     const RootPoint centre = ViewCentre();
@@ -77,6 +86,21 @@ TEST_F(ProgramFlowsDesktopTest, DISABLED_AnAreaCaptureIsAnnotatedUndoneRedoneZoo
     EXPECT_EQ(cairo_image_surface_get_width(saved), 400);
     EXPECT_EQ(cairo_image_surface_get_height(saved), 300);
     cairo_surface_destroy(saved);
+}
+
+TEST_F(ProgramFlowsDesktopTest, AnAreaAtTheTopEdgeLeavesTheEditorsTitleBarOnTheScreen) {
+    const RootPoint origin = Desktop().PrimaryOrigin();
+    ASSERT_TRUE(run_->Start(Arguments({"-action", "CaptureArea"})));
+    ASSERT_TRUE(WaitUntil([&] { return Desktop().OverrideRedirectShown(2560, 1024); }, std::chrono::seconds(20)))
+        << "the capture's overlay never showed";
+    DragInView(RootPoint{origin.x + 400, 10}, RootPoint{origin.x + 800, 310});
+    ASSERT_TRUE(WaitForEditor()) << "no editor after the capture";
+    Shot("editor");
+    const std::vector<long> frame = Desktop().FrameExtents(editor_);
+    ASSERT_EQ(frame.size(), 4u) << "the window manager gave no frame";
+    EXPECT_GT(frame[2], 0) << "no title bar";
+    EXPECT_GE(area_.y - frame[2], 0) << "the title bar is above the screen";
+    EXPECT_GE(area_.x - frame[0], origin.x) << "the frame is off the monitor's left edge";
 }
 
 TEST_F(ProgramFlowsDesktopTest, PicturesNamedOnTheCommandLineAreShown) {

@@ -448,6 +448,21 @@ std::optional<std::string> Session::WindowName(XWindow window) {
     return name;
 }
 
+std::vector<long> Session::FrameExtents(XWindow window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, Intern(display_, "_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) != Success) {
+        return {};
+    }
+    std::vector<long> extents;
+    if (data && format == 32 && count == 4) extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
+    if (data) XFree(data);
+    return extents;
+}
+
 std::optional<XWindow> Session::FindClientByName(const std::string& name) {
     for (XWindow w : ClientWindows()) {
         if (WindowName(w) == name) return w;

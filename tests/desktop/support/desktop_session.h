@@ -113,6 +113,9 @@ public:
     std::vector<XWindow> ClientWindows();
     std::optional<std::string> WindowName(XWindow window);
     std::optional<XWindow> FindClientByName(const std::string& name);
+    // The window manager's frame around a client window: left, right, top
+    // and bottom; empty when it gives none.
+    std::vector<long> FrameExtents(XWindow window);
     bool SelectionOwned(const std::string& selection);
     // The keyboard focus is on this window or inside it.
     bool HasFocus(XWindow window);

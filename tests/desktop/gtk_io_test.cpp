@@ -19,6 +19,7 @@
 #endif
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -260,33 +261,48 @@ TEST_F(GtkIoTest, TheFileChooserIsAnsweredByKeystrokesWhileTheLoopGoesOn) {
     EXPECT_FALSE(dialogs.ShowFileDialog(request, owner).has_value());
 }
 
-TEST_F(GtkIoTest, APrintToTheFilePrinterWritesAPdfOfThePages) {
+// A rectangle of printer dots in one colour, printed on one page.
+struct DotRectangle {
+    double x, y, width, height;
+    double red, green, blue;
+};
+
+// Prints `rectangle` on GTK's file printer into `file` in `format` (as the
+// print dialog sets them), with `choose` setting the dialog's other
+// choices; empty on success, else what failed.
+std::string PrintOnTheFilePrinter(const std::filesystem::path& file, const char* format, const platform::PrintSettings& job,
+                                  const DotRectangle& rectangle, const std::function<void(GtkPrintSettings*)>& choose = {}) {
     // Only the file printer: no print server runs on the test desktop.
     g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
     auto choice = std::make_shared<platform::GtkPrintChoice>();
-    const auto pdf = folder_ / "printed.pdf";
     GtkPrintSettings* settings = gtk_print_settings_new();
-    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
     gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
     g_free(uri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, format);
+    if (choose) choose(settings);
     choice->SetSettings(settings);
     g_object_unref(settings);
     platform::GtkPrintService printing(choice);
+    auto print = printing.StartJob(L"Pictrix Document", job);
+    if (!print) return "the job did not start";
+    cairo_t* page = print->BeginPage();
+    if (!page) return "no page";
+    cairo_set_source_rgb(page, rectangle.red, rectangle.green, rectangle.blue);
+    cairo_rectangle(page, rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+    cairo_fill(page);
+    if (!print->EndPage()) return "the page did not end";
+    if (!print->Finish()) return "the job did not finish";
+    return {};
+}
 
+TEST_F(GtkIoTest, APrintToTheFilePrinterWritesAPdfOfThePages) {
+    const auto pdf = folder_ / "printed.pdf";
     platform::PrintSettings job;
     job.printerName = platform::FilePrinterName();
     job.dpi = 300;
-    auto print = printing.StartJob(L"Pictrix Document", job);
-    ASSERT_NE(print, nullptr);
-    cairo_t* page = print->BeginPage();
-    ASSERT_NE(page, nullptr);
-    cairo_set_source_rgb(page, 0.8, 0.1, 0.1);
-    cairo_rectangle(page, 300, 300, 1200, 600);  // printer dots: 4 by 2 inches
-    cairo_fill(page);
-    ASSERT_TRUE(print->EndPage());
-    ASSERT_TRUE(print->Finish());
-    print.reset();
+    // Printer dots: 4 by 2 inches.
+    ASSERT_EQ(PrintOnTheFilePrinter(pdf, "pdf", job, DotRectangle{300, 300, 1200, 600, 0.8, 0.1, 0.1}), "");
 
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; },
                           kDefaultDeadline, PumpGtk));
@@ -297,16 +313,9 @@ TEST_F(GtkIoTest, APrintToTheFilePrinterWritesAPdfOfThePages) {
     EXPECT_NE(text.find("/Count 1"), std::string::npos) << "one page";
 }
 
-}  // namespace
-}  // namespace desktop
-
-namespace desktop {
-namespace {
-
 // The file printer makes no copies, turns no pages and scales nothing
 // itself: the job does, as the print dialog's choices ask.
 TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
-    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
     struct Case {
         const char* name;
         int copies;
@@ -316,34 +325,18 @@ TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
     for (const Case c : {Case{"one-portrait", 1, false, 100}, Case{"three-landscape", 3, true, 100},
                          Case{"half-size", 1, false, 50}}) {
         SCOPED_TRACE(c.name);
-        auto choice = std::make_shared<platform::GtkPrintChoice>();
         const auto pdf = folder_ / (std::string(c.name) + ".pdf");
-        GtkPrintSettings* settings = gtk_print_settings_new();
-        gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-        g_free(uri);
-        // As the print dialog sets it: a PDF sheet lies as its page does.
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gtk_print_settings_set_n_copies(settings, c.copies);
-        gtk_print_settings_set_scale(settings, c.scale);
-        choice->SetSettings(settings);
-        g_object_unref(settings);
-        platform::GtkPrintService printing(choice);
-
         platform::PrintSettings job;
         job.printerName = platform::FilePrinterName();
         job.copies = c.copies;
         job.page.landscape = c.landscape;
-        auto print = printing.StartJob(L"Pictrix Document", job);
-        ASSERT_NE(print, nullptr);
-        cairo_t* page = print->BeginPage();
-        ASSERT_NE(page, nullptr);
-        cairo_set_source_rgb(page, 0.1, 0.2, 0.8);
-        cairo_rectangle(page, 0, 0, 600, 600);  // printer dots: two inches at 300 dpi
-        cairo_fill(page);
-        ASSERT_TRUE(print->EndPage());
-        ASSERT_TRUE(print->Finish());
-        print.reset();
+        // Printer dots: two inches at 300 dpi. As the print dialog sets it, a PDF sheet lies as its page does.
+        ASSERT_EQ(PrintOnTheFilePrinter(pdf, "pdf", job, DotRectangle{0, 0, 600, 600, 0.1, 0.2, 0.8},
+                                        [&](GtkPrintSettings* settings) {
+                                            gtk_print_settings_set_n_copies(settings, c.copies);
+                                            gtk_print_settings_set_scale(settings, c.scale);
+                                        }),
+                  "");
 
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; },
                               kDefaultDeadline, PumpGtk));
@@ -374,30 +367,12 @@ TEST_F(GtkIoTest, TheJobMakesTheCopiesTurnsAndScaleTheFilePrinterLeavesToIt) {
 // page is turned onto the sheet, its top left corner at the sheet's
 // bottom left.
 TEST_F(GtkIoTest, ALandscapePageIsTurnedOntoAnUprightPostScriptSheet) {
-    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
-    auto choice = std::make_shared<platform::GtkPrintChoice>();
     const auto ps = folder_ / "turned.ps";
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gchar* uri = g_filename_to_uri(ps.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "ps");
-    choice->SetSettings(settings);
-    g_object_unref(settings);
-    platform::GtkPrintService printing(choice);
-
     platform::PrintSettings job;
     job.printerName = platform::FilePrinterName();
     job.page.landscape = true;
-    auto print = printing.StartJob(L"Pictrix Document", job);
-    ASSERT_NE(print, nullptr);
-    cairo_t* page = print->BeginPage();
-    ASSERT_NE(page, nullptr);
-    cairo_rectangle(page, 0, 0, 600, 300);  // printer dots at 300 dpi: 144 × 72 points
-    cairo_fill(page);
-    ASSERT_TRUE(print->EndPage());
-    ASSERT_TRUE(print->Finish());
-    print.reset();
+    // Printer dots at 300 dpi: 144 × 72 points.
+    ASSERT_EQ(PrintOnTheFilePrinter(ps, "ps", job, DotRectangle{0, 0, 600, 300, 0, 0, 0}), "");
 
     ASSERT_TRUE(WaitUntil([&] {
         const Bytes bytes = ReadFile(ps);

@@ -109,17 +109,7 @@ public:
 
     // A pixel of a page, read at 72 dpi.
     std::uint32_t PixelAtPoint(std::size_t page, int x, int y) const {
-        cairo_surface_set_device_scale(pages[page], 1, 1);
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(paper.width), int(paper.height));
-        cairo_t* cr = cairo_create(image);
-        cairo_set_source_surface(cr, pages[page], 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(image);
-        const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-        const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
-        cairo_surface_destroy(image);
-        return pixel;
+        return testing_support::RecordedPixelAtPoint(pages[page], paper.width, paper.height, x, y);
     }
 
     cairo_rectangle_t paper{};

@@ -26,6 +26,23 @@ inline platform::DeviceCaps LetterAt600() {
     return caps;
 }
 
+// A pixel of a recording of a page in points, drawn at 72 dpi onto an
+// image of the page (the scale to printer pixels is the printer DC's, not
+// the replay's); 0 where nothing was printed.
+inline std::uint32_t RecordedPixelAtPoint(cairo_surface_t* recording, double pageWidth, double pageHeight, int x, int y) {
+    cairo_surface_set_device_scale(recording, 1, 1);
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pageWidth), int(pageHeight));
+    cairo_t* cr = cairo_create(page);
+    cairo_set_source_surface(cr, recording, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(page);
+    const auto* row = cairo_image_surface_get_data(page) + y * cairo_image_surface_get_stride(page);
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+    cairo_surface_destroy(page);
+    return pixel;
+}
+
 class RecordingPrintTarget final : public platform::PrintTarget {
 public:
     cairo_surface_t* BeginDocument(std::wstring_view name, std::wstring_view, double width, double height) override {
@@ -43,21 +60,9 @@ public:
     ~RecordingPrintTarget() override {
         if (recording) cairo_surface_destroy(recording);
     }
-    // The recording drawn at 72 dpi onto an image of the page (the scale
-    // to printer pixels is the printer DC's, not the replay's); 0 where
-    // nothing was printed.
+    // The document's recording at 72 dpi; 0 where nothing was printed.
     std::uint32_t PixelAtPoint(int x, int y) const {
-        cairo_surface_set_device_scale(recording, 1, 1);
-        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(pageWidth), int(pageHeight));
-        cairo_t* cr = cairo_create(page);
-        cairo_set_source_surface(cr, recording, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(page);
-        const auto* row = cairo_image_surface_get_data(page) + y * cairo_image_surface_get_stride(page);
-        const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
-        cairo_surface_destroy(page);
-        return pixel;
+        return RecordedPixelAtPoint(recording, pageWidth, pageHeight, x, y);
     }
 
     cairo_surface_t* recording = nullptr;

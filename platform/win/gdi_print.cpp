@@ -97,16 +97,16 @@ private:
     std::filesystem::path file_;
 };
 
+// One unit on the page is one printer pixel.
+void ScaleToPrinterPixels(cairo_surface_t* surface, const DeviceCaps& caps) {
+    cairo_surface_set_device_scale(surface, 72.0 / caps.logPixelsX, 72.0 / caps.logPixelsY);
+}
+
 }  // namespace
 
 bool PrintTarget::EndPage(cairo_surface_t*, cairo_surface_t* page) {
     cairo_surface_show_page(page);
     return cairo_surface_status(page) == CAIRO_STATUS_SUCCESS;
-}
-
-// One unit on the page is one printer pixel.
-void ScaleToPrinterPixels(cairo_surface_t* surface, const DeviceCaps& caps) {
-    cairo_surface_set_device_scale(surface, 72.0 / caps.logPixelsX, 72.0 / caps.logPixelsY);
 }
 
 HDC CreatePrinterDC(const DeviceCaps& caps, std::shared_ptr<PrintTarget> target) {
@@ -168,7 +168,8 @@ int StartPage(HDC dc) {
 int EndPage(HDC dc) {
     auto printer = LookupPrinter(dc);
     if (!printer.job || !printer.job->Printing()) return SP_ERROR;
-    // A page drawn without StartPage is still the document's next page.
+    // An EndPage without StartPage still ends a page: what was drawn on the
+    // document, or an empty one where the target gives pages of their own.
     if (!printer.job->OnPage() && !printer.job->BeginPage()) return SP_ERROR;
     printer.dc->ReplaceSurface(printer.job->Document());
     return printer.job->EndPage() ? 1 : SP_ERROR;

@@ -1,5 +1,7 @@
 #include "capture/window_rect_map.h"
 
+#include <algorithm>
+
 namespace Screenshot {
 namespace {
 
@@ -11,30 +13,40 @@ bool Misses(const ScreenRectangle& window, bool windowHasArea, const ScreenRecta
 
 // Takes `window` away from every still-uncovered rectangle, in order: what
 // it covers becomes its pieces, the rest stays uncovered in its place.
-// Rectangles it misses stay as they are; the list is only rebuilt from
-// the first one it touches.
+// Only the stretch from the first to the last rectangle it touches is
+// written anew; the rectangles after it just move up or down together.
 void TakeCovered(const ScreenRectangle& window, std::vector<ScreenRectangle>& uncovered,
-                 std::vector<ScreenRectangle>& tail, std::vector<ScreenRectangle>& covered) {
+                 std::vector<ScreenRectangle>& stretch, std::vector<ScreenRectangle>& rest,
+                 std::vector<ScreenRectangle>& covered) {
     covered.clear();
     const bool windowHasArea = HasArea(window);
     std::size_t first = 0;
     while (first < uncovered.size() && Misses(window, windowHasArea, uncovered[first])) ++first;
     if (first == uncovered.size()) return;
-    tail.clear();
-    std::vector<ScreenRectangle> rest;
+    std::size_t end = uncovered.size();
+    while (end > first + 1 && Misses(window, windowHasArea, uncovered[end - 1])) --end;
+    stretch.clear();
     ScreenRectangle overlap;
-    for (std::size_t i = first; i < uncovered.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         const ScreenRectangle& area = uncovered[i];
         if (Misses(window, windowHasArea, area)) {
-            tail.push_back(area);
+            stretch.push_back(area);
             continue;
         }
         area.Subtract(window, rest, overlap);
         if (overlap.IsNonZero()) covered.push_back(overlap);
-        tail.insert(tail.end(), rest.begin(), rest.end());
+        stretch.insert(stretch.end(), rest.begin(), rest.end());
     }
-    uncovered.resize(first);
-    uncovered.insert(uncovered.end(), tail.begin(), tail.end());
+    const auto at = uncovered.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::size_t old = end - first;
+    if (stretch.size() >= old) {
+        std::copy(stretch.begin(), stretch.begin() + static_cast<std::ptrdiff_t>(old), at);
+        uncovered.insert(at + static_cast<std::ptrdiff_t>(old), stretch.begin() + static_cast<std::ptrdiff_t>(old),
+                         stretch.end());
+    } else {
+        std::copy(stretch.begin(), stretch.end(), at);
+        uncovered.erase(at + static_cast<std::ptrdiff_t>(stretch.size()), at + static_cast<std::ptrdiff_t>(old));
+    }
 }
 
 }  // namespace
@@ -42,11 +54,12 @@ void TakeCovered(const ScreenRectangle& window, std::vector<ScreenRectangle>& un
 WindowPiecesList ComputeVisibleWindowPieces(const std::vector<WindowRect>& windows, const ScreenRectangle& screen) {
     WindowPiecesList result;
     std::vector<ScreenRectangle> uncovered{screen};
-    std::vector<ScreenRectangle> tail;
+    std::vector<ScreenRectangle> stretch;
+    std::vector<ScreenRectangle> rest;
     std::vector<ScreenRectangle> pieces;
     for (const auto& window : windows) {
         if (uncovered.empty()) break;  // everything further down is hidden
-        TakeCovered(window.rect, uncovered, tail, pieces);
+        TakeCovered(window.rect, uncovered, stretch, rest, pieces);
         if (pieces.empty()) continue;
         MergePieces(pieces);
         result.push_back({window.window, pieces});

@@ -4,15 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
-// Index: row filters and the choice among them; the units and their two
-// passes (choosing filters, compressing); running the units on threads;
-// joining the pieces into one zlib stream.
+// Index: row filters and the choice among them; the units, their three
+// ways of compression and their two passes (choosing filters,
+// compressing); running the passes on threads, band by band when the rows
+// are made in bands; joining the pieces into one zlib stream.
 
 namespace CairoEditor {
 namespace {
@@ -25,42 +30,57 @@ constexpr unsigned kMostThreads = 8;
 
 // ---- Row filters ----
 
-unsigned char PaethPredictor(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<unsigned char>(a);
-    return static_cast<unsigned char>(pb <= pc ? b : c);
+inline int PaethPredictor(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
-// Writes the filter byte and the filtered row; `prior` null is a row of zeros.
+// Writes the filter byte and the filtered row; `prior` null is a row of
+// zeros. The first pixel, which has nothing to its left, is done apart so
+// that the loops over the rest carry no test.
 void FilterRow(FilterType type, const unsigned char* row, const unsigned char* prior, size_t bpp, size_t length,
                unsigned char* out) {
     *out++ = type;
+    const size_t head = std::min(bpp, length);
     switch (type) {
     case kNone:
         std::memcpy(out, row, length);
         return;
     case kSub:
-        for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - (i >= bpp ? row[i - bpp] : 0));
+        std::memcpy(out, row, head);
+        for (size_t i = head; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
         return;
     case kUp:
-        for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - (prior ? prior[i] : 0));
+        if (!prior) {
+            std::memcpy(out, row, length);
+            return;
+        }
+        for (size_t i = 0; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
         return;
     case kAverage:
-        for (size_t i = 0; i < length; ++i) {
-            const unsigned left = i >= bpp ? row[i - bpp] : 0;
-            const unsigned up = prior ? prior[i] : 0;
-            out[i] = static_cast<unsigned char>(row[i] - ((left + up) >> 1));
+        if (!prior) {
+            std::memcpy(out, row, head);
+            for (size_t i = head; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - (row[i - bpp] >> 1));
+            return;
+        }
+        for (size_t i = 0; i < head; ++i) out[i] = static_cast<unsigned char>(row[i] - (prior[i] >> 1));
+        for (size_t i = head; i < length; ++i) {
+            out[i] = static_cast<unsigned char>(row[i] - ((unsigned{row[i - bpp]} + prior[i]) >> 1));
         }
         return;
     case kPaeth:
-        for (size_t i = 0; i < length; ++i) {
-            const int left = i >= bpp ? row[i - bpp] : 0;
-            const int up = prior ? prior[i] : 0;
-            const int corner = i >= bpp && prior ? prior[i - bpp] : 0;
-            out[i] = static_cast<unsigned char>(row[i] - PaethPredictor(left, up, corner));
+        if (!prior) {
+            // With a row of zeros above, Paeth predicts the left byte.
+            std::memcpy(out, row, head);
+            for (size_t i = head; i < length; ++i) out[i] = static_cast<unsigned char>(row[i] - row[i - bpp]);
+            return;
+        }
+        for (size_t i = 0; i < head; ++i) out[i] = static_cast<unsigned char>(row[i] - prior[i]);
+        for (size_t i = head; i < length; ++i) {
+            out[i] = static_cast<unsigned char>(row[i] - PaethPredictor(row[i - bpp], prior[i], prior[i - bpp]));
         }
         return;
     }
@@ -104,6 +124,13 @@ std::optional<FilterType> SingleFilter(int allowed) {
 
 // ---- Units ----
 
+// How a unit is compressed.
+enum UnitMode : unsigned char {
+    kDeflateUnfiltered,  // every row unfiltered, at the level asked
+    kRuns,               // filtered rows, by runs, in the first pass already
+    kDeflateFiltered,    // filtered rows, at the level asked
+};
+
 struct Job {
     const PngImageRows* image;
     int level;
@@ -112,6 +139,7 @@ struct Job {
     uint32_t unitRows;
     uint32_t units;
     std::vector<unsigned char> types;  // per row
+    std::vector<unsigned char> modes;  // per unit
     std::vector<std::vector<unsigned char>> pieces;
     std::vector<unsigned char> compressed;  // per unit: its piece is final
     std::vector<uLong> adlers;
@@ -159,17 +187,19 @@ uint32_t UnitBegin(const Job& job, uint32_t unit) { return unit * job.unitRows; 
 uint32_t UnitEnd(const Job& job, uint32_t unit) { return std::min(job.image->count, (unit + 1) * job.unitRows); }
 
 // Walks rows [begin, end) with the row above each: stored rows as they
-// are, converted ones through two buffers taken in turn.
+// are, converted ones through two buffers taken in turn. No row past the
+// end is read: with rows made in bands it may not exist yet.
 class RowWalk {
 public:
-    RowWalk(const PngImageRows& image, uint32_t begin, std::vector<unsigned char> (&buffers)[2])
-        : image_(image), buffers_(buffers), row_(begin) {
+    RowWalk(const PngImageRows& image, uint32_t begin, uint32_t end, std::vector<unsigned char> (&buffers)[2])
+        : image_(image), buffers_(buffers), row_(begin), end_(std::min(end, image.count)) {
         if (image.convert) {
             for (auto& buffer : buffers) buffer.resize(image.rowBytes);
         }
         prior_ = begin == 0 ? nullptr : Fetch(begin - 1, 1);
         current_ = Fetch(begin, 0);
     }
+    bool Done() const { return row_ >= end_; }
     const unsigned char* Row() const { return current_; }
     const unsigned char* Prior() const { return prior_; }
     uint32_t Index() const { return row_; }
@@ -181,7 +211,7 @@ public:
 
 private:
     const unsigned char* Fetch(uint32_t row, int slot) {
-        if (row >= image_.count) return nullptr;
+        if (row >= end_) return nullptr;
         if (!image_.convert) return image_.rows[row];
         image_.convert(image_.source, row, buffers_[slot].data());
         return buffers_[slot].data();
@@ -190,6 +220,7 @@ private:
     const PngImageRows& image_;
     std::vector<unsigned char> (&buffers_)[2];
     uint32_t row_;
+    const uint32_t end_;
     int slot_ = 0;
     const unsigned char* prior_ = nullptr;
     const unsigned char* current_ = nullptr;
@@ -200,18 +231,29 @@ void Checksum(Job& job, uint32_t unit, const std::vector<unsigned char>& filtere
     job.lengths[unit] = filtered.size();
 }
 
+// The strategy for filtered rows at the level asked: zlib's own for
+// filtered data unless the caller chose one.
+int FilteredStrategy(int strategy) { return strategy == Z_DEFAULT_STRATEGY ? Z_FILTERED : strategy; }
+
 // Per thread: the buffers a unit needs, kept from one unit to the next.
 struct Worker {
     explicit Worker(const Job& job)
-        : deflater(job.level, job.strategy), runs(job.level, Z_RLE), trial(1, Z_DEFAULT_STRATEGY) {}
-    bool IsValid() const { return deflater.IsValid() && runs.IsValid() && trial.IsValid(); }
+        : deflater(job.level, job.strategy),
+          filteredDeflater(job.level, FilteredStrategy(job.strategy)),
+          runs(job.level, Z_RLE),
+          trial(1, Z_DEFAULT_STRATEGY) {}
+    bool IsValid() const {
+        return deflater.IsValid() && filteredDeflater.IsValid() && runs.IsValid() && trial.IsValid();
+    }
     Deflater deflater;
+    Deflater filteredDeflater;
     Deflater runs;
     Deflater trial;
     std::vector<unsigned char> filtered;
     std::vector<unsigned char> dictionary;
     std::vector<unsigned char> scratch;
     std::vector<unsigned char> trialOut;
+    std::vector<unsigned char> output;  // a unit's compressed bytes
     std::vector<unsigned char> scratchRows;
     std::vector<unsigned char> rows[2];  // converted rows
 };
@@ -222,24 +264,17 @@ void FilterRows(const Job& job, uint32_t begin, uint32_t end, Worker& worker, st
     const size_t stride = image.rowBytes + 1;
     out.resize(static_cast<size_t>(end - begin) * stride);
     if (begin == end) return;
-    for (RowWalk walk(image, begin, worker.rows); walk.Index() < end; walk.Next()) {
+    for (RowWalk walk(image, begin, end, worker.rows); !walk.Done(); walk.Next()) {
         FilterRow(static_cast<FilterType>(job.types[walk.Index()]), walk.Row(), walk.Prior(), image.bytesPerPixel,
                   image.rowBytes, out.data() + static_cast<size_t>(walk.Index() - begin) * stride);
     }
 }
 
-// Filtered rows, their residues mostly runs of small values, compress
-// about as well by runs alone as by deflate's search for repeats, and
-// several times faster; unfiltered flat pictures and text need the search.
-// A unit is kept filtered when its runs come out clearly smaller than a
-// quick level-1 try of it unfiltered (level 6 makes about 0.7 of that).
-constexpr double kFilteredWins = 0.72;
-
 void ChooseRowFilters(Job& job, uint32_t begin, uint32_t end, Worker& worker) {
     const PngImageRows& image = *job.image;
     worker.scratch.resize(image.rowBytes + 1);
     if (begin == end) return;
-    for (RowWalk walk(image, begin, worker.rows); walk.Index() < end; walk.Next()) {
+    for (RowWalk walk(image, begin, end, worker.rows); !walk.Done(); walk.Next()) {
         job.types[walk.Index()] = ChooseFilter(job.allowed, walk.Row(), walk.Prior(), image.bytesPerPixel,
                                                image.rowBytes, worker.scratch);
     }
@@ -263,27 +298,56 @@ void FilterSample(const Job& job, const std::vector<std::pair<uint32_t, uint32_t
     }
 }
 
-// Whether sample rows of the unit compress clearly smaller filtered and by
-// runs than a quick try of them unfiltered.
-bool FilteredWins(Job& job, uint32_t begin, uint32_t end, Worker& worker, bool& wins) {
-    const auto slices = SampleSlices(begin, end);
-    for (const auto& [from, to] : slices) ChooseRowFilters(job, from, to, worker);
-    FilterSample(job, slices, worker);
-    if (!worker.runs.Compress(nullptr, 0, worker.filtered.data(), worker.filtered.size(), true, worker.trialOut)) {
+// The choice among the three ways, from sample rows of the unit: by runs,
+// a quick deflate of them filtered, and one of them unfiltered.
+// Filtered rows whose residues are mostly runs of small values (smooth
+// gradients) compress about as well by runs alone as by deflate's search
+// for repeats, and several times faster: runs are taken when they beat the
+// quick try of the filtered rows and come out clearly smaller than the
+// unfiltered one (level 6 makes about 0.7 of a level-1 try). Otherwise
+// the filters are kept when they shrink the quick try clearly: gradients
+// among flat panels, lines and shapes; flat interface pictures and text
+// compress better unfiltered.
+constexpr double kRunsWin = 0.72;
+constexpr double kFiltersWin = 0.8;
+
+UnitMode PickMode(double runs, double filteredTry, double unfilteredTry) {
+    if (runs <= filteredTry && runs < kRunsWin * unfilteredTry) return kRuns;
+    return filteredTry < kFiltersWin * unfilteredTry ? kDeflateFiltered : kDeflateUnfiltered;
+}
+
+bool TrialSize(Deflater& deflater, Worker& worker, double& size) {
+    if (!deflater.Compress(nullptr, 0, worker.filtered.data(), worker.filtered.size(), true, worker.trialOut)) {
         return false;
     }
-    const double runs = static_cast<double>(worker.trialOut.size());
-    std::fill(job.types.begin() + begin, job.types.begin() + end, kNone);
-    FilterSample(job, slices, worker);
-    if (!worker.trial.Compress(nullptr, 0, worker.filtered.data(), worker.filtered.size(), true, worker.trialOut)) {
-        return false;
-    }
-    wins = runs < kFilteredWins * static_cast<double>(worker.trialOut.size());
+    size = static_cast<double>(worker.trialOut.size());
     return true;
 }
 
-// First pass: the filter of every row of the unit, tried on a sample of
-// its rows; a unit kept filtered is compressed here already.
+// Tries the sample rows of the unit each way; the row types are left none.
+bool ChooseMode(Job& job, uint32_t begin, uint32_t end, Worker& worker, UnitMode& mode) {
+    const auto slices = SampleSlices(begin, end);
+    for (const auto& [from, to] : slices) ChooseRowFilters(job, from, to, worker);
+    FilterSample(job, slices, worker);
+    double runs = 0, filteredTry = 0, unfilteredTry = 0;
+    if (!TrialSize(worker.runs, worker, runs) || !TrialSize(worker.trial, worker, filteredTry)) return false;
+    std::fill(job.types.begin() + begin, job.types.begin() + end, kNone);
+    FilterSample(job, slices, worker);
+    if (!TrialSize(worker.trial, worker, unfilteredTry)) return false;
+    mode = PickMode(runs, filteredTry, unfilteredTry);
+    return true;
+}
+
+// The unit's compressed bytes, kept at their size: the room zlib may need
+// is many times what it uses, on every unit.
+bool KeepPiece(Job& job, uint32_t unit, const Worker& worker) {
+    job.pieces[unit].assign(worker.output.begin(), worker.output.end());
+    return true;
+}
+
+// First pass: the filter of every row of the unit, from its way of
+// compression tried on a sample of its rows; a unit compressed by runs is
+// compressed here already.
 bool ChooseUnitFilters(Job& job, uint32_t unit, Worker& worker) {
     const uint32_t begin = UnitBegin(job, unit);
     const uint32_t end = UnitEnd(job, unit);
@@ -295,72 +359,161 @@ bool ChooseUnitFilters(Job& job, uint32_t unit, Worker& worker) {
         ChooseRowFilters(job, begin, end, worker);
         return true;
     }
-    bool filtered = false;
-    if (!FilteredWins(job, begin, end, worker, filtered)) return false;
-    if (!filtered) return true;  // the rows are left unfiltered
+    UnitMode mode = kDeflateUnfiltered;
+    if (!ChooseMode(job, begin, end, worker, mode)) return false;
+    job.modes[unit] = mode;
+    if (mode == kDeflateUnfiltered) return true;  // the rows are left unfiltered
     ChooseRowFilters(job, begin, end, worker);
+    if (mode == kDeflateFiltered) return true;
     FilterRows(job, begin, end, worker, worker.filtered);
     Checksum(job, unit, worker.filtered);
     // Runs need no dictionary: the piece fits wherever it ends up.
     job.compressed[unit] = 1;
     return worker.runs.Compress(nullptr, 0, worker.filtered.data(), worker.filtered.size(), unit + 1 == job.units,
-                                job.pieces[unit]);
+                                worker.output) &&
+           KeepPiece(job, unit, worker);
+}
+
+// Rows before `begin` that the second pass reads as the dictionary.
+uint32_t DictionaryRows(const Job& job, uint32_t begin) {
+    const size_t stride = job.image->rowBytes + 1;
+    return static_cast<uint32_t>(std::min<size_t>(begin, (kWindow + stride - 1) / stride));
 }
 
 // Second pass: the unit compressed after the end of the unit before it.
 bool CompressUnit(Job& job, uint32_t unit, Worker& worker) {
     if (job.compressed[unit]) return true;
-    const PngImageRows& image = *job.image;
     const uint32_t begin = UnitBegin(job, unit);
     const uint32_t end = UnitEnd(job, unit);
-    const size_t stride = image.rowBytes + 1;
-    const uint32_t dictionaryRows = static_cast<uint32_t>(std::min<size_t>(begin, (kWindow + stride - 1) / stride));
-    FilterRows(job, begin - dictionaryRows, begin, worker, worker.dictionary);
+    FilterRows(job, begin - DictionaryRows(job, begin), begin, worker, worker.dictionary);
     const size_t dictionaryLength = std::min(kWindow, worker.dictionary.size());
     const unsigned char* dictionary = worker.dictionary.data() + (worker.dictionary.size() - dictionaryLength);
     FilterRows(job, begin, end, worker, worker.filtered);
     Checksum(job, unit, worker.filtered);
-    return worker.deflater.Compress(dictionary, dictionaryLength, worker.filtered.data(), worker.filtered.size(),
-                                    unit + 1 == job.units, job.pieces[unit]);
+    Deflater& deflater = job.modes[unit] == kDeflateFiltered ? worker.filteredDeflater : worker.deflater;
+    return deflater.Compress(dictionary, dictionaryLength, worker.filtered.data(), worker.filtered.size(),
+                             unit + 1 == job.units, worker.output) &&
+           KeepPiece(job, unit, worker);
 }
 
 // ---- Threads ----
 
 using UnitStep = bool (*)(Job&, uint32_t, Worker&);
 
-// Runs `step` on every unit, on up to `threads` threads with this one.
-bool RunUnits(Job& job, UnitStep step, unsigned threads) {
-    std::atomic<uint32_t> next{0};
-    std::atomic<bool> failed{false};
-    const auto work = [&]() noexcept {
-        try {
-            Worker worker(job);
-            if (!worker.IsValid()) {
-                failed = true;
-                return;
+// One step over units [first, end), shared out among the threads.
+struct Phase {
+    UnitStep step;
+    uint32_t first;
+    uint32_t end;
+    bool prepareBefore;  // a new band of rows is made before it
+};
+
+// Runs the phases in order on up to `threads` threads with this one. Each
+// thread keeps its buffers from phase to phase; all wait for each other
+// at the end of a phase, and this thread makes the band of the next one
+// then, while no other reads a row.
+class PhaseRunner {
+public:
+    PhaseRunner(Job& job, std::vector<Phase> phases) : job_(job), phases_(std::move(phases)) {}
+
+    bool Run(unsigned threads) {
+        if (phases_.empty()) return true;
+        if (!PrepareFor(0)) return false;
+        std::vector<std::thread> helpers;
+        {
+            // The helpers start once their number is known.
+            const std::lock_guard<std::mutex> lock(mutex_);
+            try {
+                for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([this] { Work(false); });
+            } catch (const std::system_error&) {
+                // Fewer helpers: the threads there are do the rest.
             }
-            for (uint32_t unit = next++; unit < job.units && !failed; unit = next++) {
-                if (!step(job, unit, worker)) failed = true;
-            }
-        } catch (...) {
-            failed = true;
+            members_ = static_cast<unsigned>(helpers.size()) + 1;
         }
-    };
-    std::vector<std::thread> helpers;
-    try {
-        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer helpers: this thread does the rest.
+        Work(true);
+        for (std::thread& helper : helpers) helper.join();
+        return !failed_;
     }
-    work();
-    for (std::thread& helper : helpers) helper.join();
-    return !failed;
-}
+
+private:
+    bool PrepareFor(size_t phase) {
+        if (!phases_[phase].prepareBefore || !job_.image->prepare) return true;
+        const uint32_t begin = UnitBegin(job_, phases_[phase].first);
+        // The dictionary rows before the band, and the row above them.
+        const uint32_t dictionary = DictionaryRows(job_, begin);
+        const uint32_t first = begin - dictionary - (begin > dictionary ? 1 : 0);
+        return job_.image->prepare(job_.image->closure, first, UnitEnd(job_, phases_[phase].end - 1));
+    }
+
+    void FinishPhase(size_t phase, bool calling) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++arrived_;
+        if (!calling) {
+            if (arrived_ == members_) done_.notify_all();
+            done_.wait(lock, [&] { return opened_ > phase; });
+            return;
+        }
+        done_.wait(lock, [&] { return arrived_ == members_; });
+        arrived_ = 0;
+        const bool more = phase + 1 < phases_.size();
+        if (more && !failed_ && !PrepareFor(phase + 1)) failed_ = true;
+        next_ = more ? phases_[phase + 1].first : 0;
+        opened_ = phase + 1;
+        done_.notify_all();
+    }
+
+    void Work(bool calling) noexcept {
+        {
+            const std::lock_guard<std::mutex> gate(mutex_);
+        }
+        std::optional<Worker> worker;
+        try {
+            worker.emplace(job_);
+            if (!worker->IsValid()) failed_ = true;
+        } catch (...) {
+            failed_ = true;
+        }
+        for (size_t phase = 0; phase < phases_.size(); ++phase) {
+            const Phase& current = phases_[phase];
+            for (uint32_t unit = next_++; unit < current.end && !failed_; unit = next_++) {
+                try {
+                    if (!current.step(job_, unit, *worker)) failed_ = true;
+                } catch (...) {
+                    failed_ = true;
+                }
+            }
+            FinishPhase(phase, calling);
+        }
+    }
+
+    Job& job_;
+    std::vector<Phase> phases_;
+    std::atomic<uint32_t> next_{0};
+    std::atomic<bool> failed_{false};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    unsigned members_ = 1;
+    unsigned arrived_ = 0;
+    size_t opened_ = 0;
+};
 
 unsigned ThreadCount(int requested, uint32_t units) {
     unsigned threads = requested > 0 ? static_cast<unsigned>(requested)
                                      : std::min(kMostThreads, std::max(1u, std::thread::hardware_concurrency()));
     return std::max(1u, std::min(threads, units));
+}
+
+// Both passes over all units at once, or band by band when the rows are
+// made in bands: then a band holds two units for every thread.
+std::vector<Phase> MakePhases(const Job& job, unsigned threads) {
+    const uint32_t span = job.image->prepare ? std::max(1u, 2 * threads) : job.units;
+    std::vector<Phase> phases;
+    for (uint32_t first = 0; first < job.units; first += span) {
+        const uint32_t end = std::min(job.units, first + span);
+        phases.push_back({&ChooseUnitFilters, first, end, true});
+        phases.push_back({&CompressUnit, first, end, false});
+    }
+    return phases;
 }
 
 // ---- The stream ----
@@ -400,12 +553,14 @@ bool Deflate(const PngImageRows& image, const PngCompression& compression, std::
     job.unitRows = static_cast<uint32_t>(std::max<size_t>(1, kUnitBytes / stride));
     job.units = (image.count + job.unitRows - 1) / job.unitRows;
     job.types.assign(image.count, kNone);
+    job.modes.assign(job.units, kDeflateUnfiltered);
     job.pieces.resize(job.units);
     job.compressed.assign(job.units, 0);
     job.adlers.resize(job.units);
     job.lengths.resize(job.units);
     const unsigned threads = ThreadCount(compression.threads, job.units);
-    if (!RunUnits(job, &ChooseUnitFilters, threads) || !RunUnits(job, &CompressUnit, threads)) return false;
+    PhaseRunner runner(job, MakePhases(job, threads));
+    if (!runner.Run(threads)) return false;
     Join(job, out);
     return true;
 }

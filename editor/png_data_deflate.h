@@ -30,6 +30,13 @@ struct PngImageRows {
     size_t bytesPerPixel = 1;  // filters compare bytes this far apart (at least 1)
     void (*convert)(const void* source, uint32_t row, unsigned char* out) = nullptr;
     const void* source = nullptr;
+    // Optional, with `convert`: the rows are made a band at a time, so that
+    // no more than a band of them ever exists. Before any row of
+    // [first, end) is read, `prepare(closure, first, end)` runs on the
+    // calling thread while no other row is being read; rows outside the
+    // band last prepared are not read. False stops the encoding.
+    bool (*prepare)(void* closure, uint32_t first, uint32_t end) = nullptr;
+    void* closure = nullptr;
 };
 
 // Bytes per complete pixel of a colour type and bit depth, at least 1.

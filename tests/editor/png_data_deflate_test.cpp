@@ -1,7 +1,7 @@
 // The image data written on several threads: whatever the colour type,
 // the filters allowed and the number of threads, every reader gets back
-// exactly the rows it was given, and the file is no larger than libpng's
-// own adaptive filtering makes it.
+// exactly the rows it was given, also when the rows are made band by band,
+// and the file is no larger than libpng's own adaptive filtering makes it.
 
 #include "editor/png_data.h"
 #include "editor/png_data_deflate.h"
@@ -11,8 +11,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace CairoEditor {
@@ -202,17 +204,116 @@ Surface Gradients(int width, int height) {
     return surface;
 }
 
+// Shaded panels among flat ground and thin lines, as screenshots of
+// documents and dashboards have: runs alone do badly on it, and so does
+// leaving it unfiltered.
+Surface PanelsAndLines(int width, int height) {
+    Surface surface(width, height);
+    cairo_t* cr = cairo_create(surface.GetCairoSurface());
+    cairo_set_source_rgb(cr, 0.95, 0.95, 0.96);
+    cairo_paint(cr);
+    for (int i = 0; i < 12; ++i) {
+        const double x = (i * 331) % (width - 300);
+        const double y = (i * 197) % (height - 200);
+        cairo_pattern_t* gradient = cairo_pattern_create_linear(x, y, x + 300, y + 200);
+        cairo_pattern_add_color_stop_rgb(gradient, 0, 0.2 + (i % 5) * 0.1, 0.4, 0.7);
+        cairo_pattern_add_color_stop_rgb(gradient, 1, 0.9, 0.6 + (i % 3) * 0.1, 0.3);
+        cairo_set_source(cr, gradient);
+        cairo_rectangle(cr, x, y, 300, 200);
+        cairo_fill(cr);
+        cairo_pattern_destroy(gradient);
+    }
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_set_line_width(cr, 1);
+    for (int y = 0; y < height; y += 18) {
+        cairo_move_to(cr, 40, y + 0.5);
+        cairo_line_to(cr, 40 + (y * 7) % (width - 80), y + 0.5);
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
 TEST(PngDataDeflateTest, NoLargerThanLibpngsAdaptiveFiltering) {
     const struct {
         const char* name;
         Surface surface;
-    } pictures[] = {{"interface", Interface(1200, 700)}, {"gradients", Gradients(1200, 700)}};
+    } pictures[] = {{"interface", Interface(1200, 700)},
+                    {"gradients", Gradients(1200, 700)},
+                    {"panels and lines", PanelsAndLines(1200, 700)}};
     for (const auto& picture : pictures) {
         PngData<Bytes> data(picture.surface);
         ASSERT_TRUE(data.IsValid());
         Bytes out;
         ASSERT_TRUE(data.Write(out));
         EXPECT_LE(out.size(), LibpngDefaultSize(*data.GetRaster())) << picture.name;
+    }
+}
+
+// Rows made a band at a time: the encoder reads only rows of the band it
+// asked for last, asks for each band on the calling thread, and writes
+// the same stream as from rows that all exist.
+struct Bands {
+    const PngRaster* raster;
+    std::thread::id caller;
+    uint32_t first = 0, end = 0, next = 0;
+    int bands = 0;
+    int failAt = -1;
+    std::atomic<bool> strayRead{false};
+    std::atomic<bool> strayThread{false};
+
+    static bool Prepare(void* closure, uint32_t first, uint32_t end) {
+        auto* self = static_cast<Bands*>(closure);
+        if (std::this_thread::get_id() != self->caller) self->strayThread = true;
+        // Each band takes up where the one before ended.
+        EXPECT_LE(first, self->next);
+        EXPECT_GT(end, self->next);
+        self->first = first;
+        self->end = end;
+        self->next = end;
+        return self->bands++ != self->failAt;
+    }
+    static void Convert(const void* source, uint32_t row, unsigned char* out) {
+        auto* self = const_cast<Bands*>(static_cast<const Bands*>(source));
+        if (row < self->first || row >= self->end) self->strayRead = true;
+        std::memcpy(out, self->raster->rows.Data()[row], self->raster->rows.RowBytes());
+    }
+};
+
+TEST(PngDataDeflateTest, RowsMadeBandByBandGiveTheSameStream) {
+    const Surface picture = PanelsAndLines(900, 1400);
+    PngData<Bytes> data(picture);
+    ASSERT_TRUE(data.IsValid());
+    const PngRaster& raster = *data.GetRaster();
+    const PngImageRows all{raster.rows.Data(), raster.rows.Count(), raster.rows.RowBytes(), 3};
+    for (int threads : {1, 3}) {
+        const PngCompression compression{6, PNG_ALL_FILTERS, 0, threads};
+        Bytes whole;
+        ASSERT_TRUE(DeflatePngImage(all, compression, whole));
+        Bands bands;
+        bands.raster = &raster;
+        bands.caller = std::this_thread::get_id();
+        PngImageRows banded{nullptr, raster.rows.Count(), raster.rows.RowBytes(), 3};
+        banded.convert = &Bands::Convert;
+        banded.source = &bands;
+        banded.prepare = &Bands::Prepare;
+        banded.closure = &bands;
+        Bytes stream;
+        ASSERT_TRUE(DeflatePngImage(banded, compression, stream)) << threads;
+        EXPECT_EQ(stream, whole) << threads;
+        EXPECT_GT(bands.bands, 1) << threads;
+        EXPECT_EQ(bands.next, raster.height);
+        EXPECT_FALSE(bands.strayRead) << threads;
+        EXPECT_FALSE(bands.strayThread) << threads;
+
+        Bands failing;
+        failing.raster = &raster;
+        failing.caller = std::this_thread::get_id();
+        failing.failAt = 1;
+        banded.source = banded.closure = &failing;
+        Bytes none{1, 2};
+        EXPECT_FALSE(DeflatePngImage(banded, compression, none)) << threads;
+        EXPECT_TRUE(none.empty());
     }
 }
 

@@ -134,6 +134,84 @@ bool AppendBytes(void* closure, const unsigned char* data, size_t length) noexce
     }
 }
 
+// The band of rows the encoder reads now, drawn on demand.
+class Band {
+public:
+    Band(int width, PngBandPainter paint, void* closure) : width_(width), paint_(paint), closure_(closure) {}
+    Band(const Band&) = delete;
+    Band& operator=(const Band&) = delete;
+    ~Band() {
+        if (surface_) cairo_surface_destroy(surface_);
+    }
+
+    static bool Prepare(void* closure, uint32_t first, uint32_t end) {
+        return static_cast<Band*>(closure)->Draw(first, end);
+    }
+    static void Convert(const void* source, uint32_t row, unsigned char* out) {
+        const auto* band = static_cast<const Band*>(source);
+        ConvertOpaqueRow(band->data_ + (row - band->top_) * band->stride_, static_cast<uint32_t>(band->width_), out);
+    }
+
+private:
+    bool Draw(uint32_t first, uint32_t end) {
+        const int rows = static_cast<int>(end - first);
+        if (!Reserve(rows)) return false;
+        std::memset(data_, 0, stride_ * static_cast<size_t>(capacity_));
+        cairo_surface_mark_dirty(surface_);
+        top_ = first;
+        // The painter sees a band exactly as tall as the rows asked for.
+        cairo_surface_t* view = cairo_image_surface_create_for_data(data_, CAIRO_FORMAT_RGB24, width_, rows,
+                                                                    static_cast<int>(stride_));
+        bool drawn = cairo_surface_status(view) == CAIRO_STATUS_SUCCESS &&
+                     paint_(closure_, view, static_cast<int>(first));
+        cairo_surface_flush(view);
+        cairo_surface_destroy(view);
+        return drawn;
+    }
+
+    bool Reserve(int rows) {
+        if (surface_ && rows <= capacity_) return true;
+        if (surface_) cairo_surface_destroy(surface_);
+        // A little room, so that a band that reaches further back than the
+        // first one needs no new surface.
+        capacity_ = rows + 8;
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, capacity_);
+        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
+        data_ = cairo_image_surface_get_data(surface_);
+        stride_ = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
+        return data_ != nullptr;
+    }
+
+    const int width_;
+    const PngBandPainter paint_;
+    void* const closure_;
+    cairo_surface_t* surface_ = nullptr;
+    unsigned char* data_ = nullptr;
+    size_t stride_ = 0;
+    int capacity_ = 0;
+    uint32_t top_ = 0;
+};
+
+bool WriteBands(int width, int height, PngBandPainter paint, void* closure, const PngTexts& texts,
+                const PngCompression& compression, std::vector<unsigned char>& out) {
+    PngRaster header;  // the header alone: its rows stay empty
+    header.width = static_cast<uint32_t>(width);
+    header.height = static_cast<uint32_t>(height);
+    header.colorType = PNG_COLOR_TYPE_RGB;
+    header.bitDepth = 8;
+    PngImageRows image;
+    image.count = header.height;
+    image.rowBytes = size_t{header.width} * 3;
+    image.bytesPerPixel = 3;
+    if (!PngRaster::WithinLimits(header.width, header.height, image.rowBytes)) return false;
+    Band band(width, paint, closure);
+    image.convert = &Band::Convert;
+    image.source = &band;
+    image.prepare = &Band::Prepare;
+    image.closure = &band;
+    return header.EncodeRows(image, texts, compression, &AppendBytes, &out);
+}
+
 bool WriteImageSurface(cairo_surface_t* surface, const PngTexts& texts, const PngCompression& compression,
                        std::vector<unsigned char>& out) {
     const cairo_format_t format = cairo_image_surface_get_format(surface);
@@ -173,6 +251,18 @@ bool WriteSurfacePng(cairo_surface_t* surface, const PngTexts& texts, const PngC
     }
     try {
         if (WriteImageSurface(surface, texts, compression, out)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    std::vector<unsigned char>().swap(out);
+    return false;
+}
+
+bool WriteBandedPng(int width, int height, PngBandPainter paint, void* closure, const PngTexts& texts,
+                    const PngCompression& compression, std::vector<unsigned char>& out) {
+    out.clear();
+    if (!paint || width <= 0 || height <= 0) return false;
+    try {
+        if (WriteBands(width, height, paint, closure, texts, compression, out)) return true;
     } catch (const std::bad_alloc&) {
     }
     std::vector<unsigned char>().swap(out);

@@ -31,4 +31,18 @@ cairo_surface_t* ReadCommonPng(const unsigned char* data, size_t size);
 [[nodiscard]] bool WriteSurfacePng(cairo_surface_t* surface, const PngTexts& texts, const PngCompression& compression,
                                    std::vector<unsigned char>& out);
 
+// Draws the rows from `top` down of an opaque picture into `band`, an
+// RGB24 image surface as wide as the picture and cleared to black: the
+// picture's row `top` is the band's first. False stops the encoding.
+using PngBandPainter = bool (*)(void* closure, cairo_surface_t* band, int top);
+
+// Writes an opaque width x height picture as RGB PNG with the texts
+// without ever holding all of it: `paint` draws it a band of rows at a
+// time (a few hundred rows each, some of them drawn twice), on the calling
+// thread. The same file as WriteSurfacePng of an RGB24 surface that `paint`
+// drew whole at top 0. False, leaving `out` empty, for a size beyond the
+// limits or when drawing or encoding fails.
+[[nodiscard]] bool WriteBandedPng(int width, int height, PngBandPainter paint, void* closure, const PngTexts& texts,
+                                  const PngCompression& compression, std::vector<unsigned char>& out);
+
 }  // namespace CairoEditor

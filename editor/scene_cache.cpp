@@ -57,6 +57,12 @@ bool SceneCache::Rebuild(const Viewport& viewport, const Canvas& canvas, Scene& 
     return true;
 }
 
+void SceneCache::Release() {
+    surface_.Reset();
+    snapshot_ = Snapshot{};
+    dirty_ = true;
+}
+
 void SceneCache::PaintTo(cairo_t* context) const {
     if (!context || !surface_.IsValid()) return;
     cairo_set_source_surface(context, surface_.GetCairoSurface(), 0.0, 0.0);

@@ -35,6 +35,9 @@ public:
     // and is given back its context afterwards.
     bool Rebuild(const Viewport& viewport, const Canvas& canvas, Scene& scene, Painter* painter,
                  const DrawObject* selected);
+    // Gives the bitmap's memory back for a while (an export of a large
+    // picture); the next Update makes a new one, marked dirty.
+    void Release();
     // Paints the bitmap at the context's origin.
     void PaintTo(cairo_t* context) const;
 

@@ -298,6 +298,8 @@ private:
     void CenterOnContent();
     void ScrollToKeep(const Point& anchor, const Point& windowPoint);
     void DrawObjectsForExport(cairo_t* context);
+    // The picture's rows from `top` down into a band surface.
+    static bool DrawPictureBand(void* editor, cairo_surface_t* band, int top);
     void ReattachPainter();
 
     // Crop.

@@ -209,24 +209,29 @@ bool VectorEditor::EncodePng(std::vector<unsigned char>& out, const std::string&
     editControls.Commit();
     RemoveEmptyObjects();
     // The canvas is opaque under everything, so the picture has no alpha to
-    // keep: an opaque surface draws and converts faster to the same pixels.
-    const Surface picture = Surface::Adopt(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.GetWidth(), canvas.GetHeight()));
-    if (!picture.IsValid() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
+    // keep. It is drawn and encoded a band of rows at a time, straight from
+    // the image and the objects: a whole picture beside the image, the
+    // window and the scene cache would be one more frame at the peak.
+    const int width = canvas.GetWidth();
+    const int height = canvas.GetHeight();
+    if (width <= 0 || height <= 0 ||
+        !PngRaster::WithinLimits(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                 static_cast<size_t>(width) * 3)) {
         if (tooLarge) *tooLarge = true;
         return false;
     }
-    DrawPicture(picture);
-    cairo_surface_flush(picture.GetCairoSurface());
-    // Straight from the pixels: no PNG round trip through cairo's writer,
-    // and no copy of all rows.
-    if (!PngRaster::WithinLimits(static_cast<uint32_t>(picture.GetWidth()), static_cast<uint32_t>(picture.GetHeight()),
-                                 static_cast<size_t>(picture.GetWidth()) * 3)) {
-        if (tooLarge) *tooLarge = true;
-        return false;
-    }
+    // Nor is the scene cache needed meanwhile: its frame goes back while
+    // the file is made, and the cache comes back dirty, for the next paint
+    // to redraw and the mouse to hit-test with until then.
+    const bool cached = sceneCache.GetSurface() != nullptr;
+    sceneCache.Release();
+    ReattachPainter();
     std::vector<unsigned char> bytes;
-    if (!WriteSurfacePng(picture.GetCairoSurface(), PngTexts{software, comment}, PngCompression{}, bytes)) return false;
+    const bool written = WriteBandedPng(width, height, &VectorEditor::DrawPictureBand, this,
+                                        PngTexts{software, comment}, PngCompression{}, bytes);
+    if (cached) sceneCache.Update(viewport, nullptr);
+    ReattachPainter();
+    if (!written) return false;
     out.swap(bytes);
     modified = false;
     return true;

@@ -169,6 +169,19 @@ void VectorEditor::DrawPicture(const Surface& surface) {
     ReattachPainter();
 }
 
+bool VectorEditor::DrawPictureBand(void* editor, cairo_surface_t* band, int top) {
+    auto* self = static_cast<VectorEditor*>(editor);
+    self->painter.SetOverlay(false);
+    ContextHolder context(cairo_create(band));
+    const bool drawn = cairo_status(context.get()) == CAIRO_STATUS_SUCCESS;
+    if (drawn) {
+        cairo_translate(context.get(), 0, -top);
+        self->DrawObjectsForExport(context.get());
+    }
+    self->ReattachPainter();
+    return drawn;
+}
+
 void VectorEditor::RenderToSurface(const Surface& surface) {
     editControls.Commit();
     RemoveEmptyObjects();

@@ -212,5 +212,73 @@ TEST(PngDataSurfaceTest, WritingASurfaceGivesTheFileItsRowsWouldGive) {
     EXPECT_FALSE(WriteSurfacePng(nullptr, PngTexts{}, PngCompression{}, out));
 }
 
+// A scene drawn from its own description, as the editor draws its picture:
+// gradients, shapes crossing every band edge, text.
+struct Scene {
+    int bands = 0;
+    int failAt = -1;
+
+    static bool Paint(void* closure, cairo_surface_t* band, int top) {
+        auto* scene = static_cast<Scene*>(closure);
+        if (scene->bands++ == scene->failAt) return false;
+        cairo_t* cr = cairo_create(band);
+        cairo_translate(cr, 0, -top);
+        cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 1000, 3000);
+        cairo_pattern_add_color_stop_rgb(gradient, 0, 0.9, 0.3, 0.1);
+        cairo_pattern_add_color_stop_rgb(gradient, 1, 0.1, 0.4, 0.9);
+        cairo_set_source(cr, gradient);
+        cairo_paint(cr);
+        cairo_pattern_destroy(gradient);
+        cairo_set_line_width(cr, 7);
+        for (int i = 0; i < 40; ++i) {
+            cairo_set_source_rgba(cr, (i % 3) / 2.0, 0.2, 1 - (i % 5) / 4.0, 0.6);
+            cairo_arc(cr, 50 + (i * 137) % 900, (i * 331) % 3000, 40 + i * 3, 0, 6.283);
+            cairo_stroke(cr);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_font_size(cr, 30);
+        for (int y = 20; y < 3000; y += 97) {
+            cairo_move_to(cr, 12.5, y + 0.25);
+            cairo_show_text(cr, "Quarterly totals, see the arrow");
+        }
+        cairo_destroy(cr);
+        return true;
+    }
+};
+
+TEST(PngDataSurfaceTest, APictureDrawnBandByBandGivesTheFileOfItDrawnWhole) {
+    constexpr int kWidth = 1000, kHeight = 3000;  // more than one band on any machine
+    Surface whole = Surface::Adopt(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight));
+    Scene once;
+    ASSERT_TRUE(Scene::Paint(&once, whole.GetCairoSurface(), 0));
+    Bytes expected;
+    ASSERT_TRUE(WriteSurfacePng(whole.GetCairoSurface(), PngTexts{"Pictrix", "notes"}, PngCompression{}, expected));
+    Scene banded;
+    Bytes written(3, 0xee);
+    ASSERT_TRUE(WriteBandedPng(kWidth, kHeight, &Scene::Paint, &banded, PngTexts{"Pictrix", "notes"},
+                               PngCompression{}, written));
+    EXPECT_GT(banded.bands, 1);
+    EXPECT_EQ(written, expected);
+
+    // A band that can't be drawn, or a picture no encoder takes, leaves no file.
+    Scene failing;
+    failing.failAt = 1;
+    EXPECT_FALSE(WriteBandedPng(kWidth, kHeight, &Scene::Paint, &failing, PngTexts{}, PngCompression{}, written));
+    EXPECT_TRUE(written.empty());
+    const struct {
+        int width, height;
+    } refused[] = {{0, 10}, {10, 0}, {-5, 10}, {40000, 10}, {10, 40000}};
+    for (const auto& size : refused) {
+        Scene unused;
+        written.assign(3, 0xee);
+        EXPECT_FALSE(WriteBandedPng(size.width, size.height, &Scene::Paint, &unused, PngTexts{}, PngCompression{},
+                                    written))
+            << size.width << " x " << size.height;
+        EXPECT_TRUE(written.empty());
+        EXPECT_EQ(unused.bands, 0);
+    }
+    EXPECT_FALSE(WriteBandedPng(10, 10, nullptr, nullptr, PngTexts{}, PngCompression{}, written));
+}
+
 }  // namespace
 }  // namespace CairoEditor

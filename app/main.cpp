@@ -5,6 +5,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/win/environment.h"
+#include "platform/win/memory.h"
 #include "platform/win/module.h"
 #include "platform/win/window_styles.h"
 
@@ -17,6 +18,7 @@ constexpr int kNoDesktopExitCode = 2;
 }  // namespace
 
 int main() {
+    platform::ReturnLargeBlocksToSystem();
     const std::string error = platform::InstallDesktopBackend();
     if (!error.empty()) {
         std::fprintf(stderr, "pictrix: %s\n", error.c_str());

@@ -2,9 +2,12 @@
 // an area capture of nearly the whole 3840 x 2160 virtual screen on the
 // headless desktop, the picture opened in the editor with annotations and
 // painted into a window-sized surface, then exported as PNG with both text
-// chunks. Each run is a child process of its own; the peak comes from the
-// kernel (VmHWM) less what the child held before the capture began, in
-// frames of 3840 x 2160 x 4 bytes. Target: <= 4 frames.
+// chunks. Each run is a child process of its own, whose heap is set up as
+// the program's is; the peak comes from the kernel (VmHWM) less what the
+// child held before the capture began, in frames of 3840 x 2160 x 4 bytes.
+// Target: <= 4 frames. The peak of each stage is shown beside it (the
+// kernel's mark is set back to the present size between stages), so that
+// what holds the frames at the peak can be found.
 
 #include "bench/quiet_host.h"
 #include "bench/reporter.h"
@@ -16,6 +19,7 @@
 #include "editor/vector_editor.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/win/clock.h"
+#include "platform/win/memory.h"
 #include "platform/win/message.h"
 #include "platform/win/timer.h"
 #include "platform/win/window.h"
@@ -44,6 +48,23 @@ double StatusBytes(const std::string& key) {
         if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) * 1024.0;
     }
     return -1;
+}
+
+// The stages of the flow, each with its peak.
+enum Stage { kCapture, kEdit, kSave, kStages };
+const char* const kStageNames[kStages] = {"capture", "edit", "save"};
+
+struct Peaks {
+    double before = 0;
+    double frames[kStages] = {-1, -1, -1};
+};
+
+// Ends a stage: its peak, then the kernel's mark set back to the present
+// size (where the kernel allows it; otherwise later stages show the
+// whole run's peak so far).
+void EndStage(Peaks& peaks, Stage stage) {
+    peaks.frames[stage] = (StatusBytes("VmHWM:") - peaks.before) / kFrameBytes;
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void SetUpDesktop() {
@@ -78,13 +99,14 @@ void Select(HWND overlay, UINT, UINT_PTR timer, DWORD) {
 void Created(HWND overlay) { SetTimer(overlay, 1, 1, Select); }
 
 // The whole flow; false when a step failed.
-bool CaptureEditSave() {
+bool CaptureEditSave(Peaks& peaks) {
     Screenshot::HudWindow::SetCreatedObserver(Created);
     auto result = Screenshot::CaptureScreenshot(Screenshot::kActionArea, false);
     Screenshot::HudWindow::SetCreatedObserver(nullptr);
     if (!result || result->status != Screenshot::kCaptureSucceeded) return false;
     std::vector<unsigned char> png(result->imageBytes.begin(), result->imageBytes.end());
     result.reset();
+    EndStage(peaks, kCapture);
     bench::QuietHost host;
     bench::QuietTelemetry telemetry;
     CairoEditor::VectorEditor editor(kWidth, kHeight, &host, &telemetry);
@@ -101,47 +123,58 @@ bool CaptureEditSave() {
     // The view's window, painted whole once.
     CairoEditor::Surface screen(kWidth, kHeight);
     editor.PaintToSurface(screen.GetCairoSurface(), 0, 0);
+    EndStage(peaks, kEdit);
     std::vector<unsigned char> saved;
-    return editor.EncodePng(saved, "Pictrix 0.1", "Review notes, see the arrows", nullptr) && !saved.empty();
+    const bool written = editor.EncodePng(saved, "Pictrix 0.1", "Review notes, see the arrows", nullptr);
+    EndStage(peaks, kSave);
+    return written && !saved.empty();
 }
 
-// Runs the flow in a child; the peak in frames, or a negative value.
-double PeakFramesInChild() {
+// Runs the flow in a child; false when it failed.
+bool PeaksInChild(Peaks& peaks) {
     int pipe[2];
-    if (::pipe(pipe) != 0) return -1;
+    if (::pipe(pipe) != 0) return false;
     const pid_t child = fork();
-    if (child < 0) return -1;
+    if (child < 0) return false;
     if (child == 0) {
         close(pipe[0]);
+        platform::ReturnLargeBlocksToSystem();
         SetUpDesktop();
-        const double before = StatusBytes("VmRSS:");
-        double frames = -1;
-        if (CaptureEditSave()) frames = (StatusBytes("VmHWM:") - before) / kFrameBytes;
-        (void)!write(pipe[1], &frames, sizeof frames);
+        Peaks measured;
+        measured.before = StatusBytes("VmRSS:");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const char ok = CaptureEditSave(measured) ? 1 : 0;
+        (void)!write(pipe[1], &ok, 1);
+        (void)!write(pipe[1], &measured, sizeof measured);
         _exit(0);
     }
     close(pipe[1]);
-    double frames = -1;
-    if (read(pipe[0], &frames, sizeof frames) != sizeof frames) frames = -1;
+    char ok = 0;
+    const bool read_ = read(pipe[0], &ok, 1) == 1 && read(pipe[0], &peaks, sizeof peaks) == sizeof peaks;
     close(pipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return frames;
+    return read_ && ok;
 }
 
 double peakFrames = -1;
+double stagePeaks[kStages] = {-1, -1, -1};
 
 void BM_PeakMemoryOverCaptureEditSave(benchmark::State& state) {
     double worst = -1;
     for (auto _ : state) {
-        const double frames = PeakFramesInChild();
-        if (frames < 0) {
+        Peaks peaks;
+        if (!PeaksInChild(peaks)) {
             state.SkipWithError("the flow failed in the child");
             break;
         }
-        worst = std::max(worst, frames);
+        for (int stage = 0; stage < kStages; ++stage) {
+            stagePeaks[stage] = std::max(stagePeaks[stage], peaks.frames[stage]);
+            worst = std::max(worst, peaks.frames[stage]);
+        }
     }
     state.counters["frames"] = worst;
+    for (int stage = 0; stage < kStages; ++stage) state.counters[kStageNames[stage]] = stagePeaks[stage];
     peakFrames = worst;
 }
 BENCHMARK(BM_PeakMemoryOverCaptureEditSave)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -156,6 +189,9 @@ int main(int argc, char** argv) {
     if (peakFrames >= 0) {
         bench::Reporter::PrintValue("peak resident memory over capture, edit and save, in 4K frames", peakFrames, 4.0,
                                     " frames");
+        for (int stage = 0; stage < kStages; ++stage) {
+            std::printf("  peak of the %s: %.4f frames\n", kStageNames[stage], stagePeaks[stage]);
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "platform/win/error.h"
 
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -46,3 +47,14 @@ BOOL HeapFree(HANDLE heap, DWORD, LPVOID block) {
 LPVOID CoTaskMemAlloc(SIZE_T bytes) { return Allocate(bytes, false); }
 
 void CoTaskMemFree(LPVOID block) { std::free(block); }
+
+namespace platform {
+
+void ReturnLargeBlocksToSystem() {
+    // A fixed threshold also ends the C heap's own raising of it after
+    // each large block freed, which is what let pictures stay in the heap.
+    constexpr int kLargeBlock = 1 << 20;
+    (void)mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+}
+
+}  // namespace platform

@@ -24,3 +24,15 @@ BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
 LPVOID CoTaskMemAlloc(SIZE_T bytes);
 void CoTaskMemFree(LPVOID block);
+
+namespace platform {
+
+// Makes every large block (a megabyte or more: pictures, frame buffers)
+// come straight from the system and go back to it when freed, as the
+// Windows heap does with blocks above its threshold. Without it the C heap
+// keeps freed pictures as its own, so a process that captured and saved a
+// 4K screen once stays several frames larger for good. Called once, first
+// thing in the program.
+void ReturnLargeBlocksToSystem();
+
+}  // namespace platform

@@ -1,19 +1,24 @@
-// Saving and opening 3840 x 2160 pictures, one like an interface (flat
-// panels and text) and one of gradients. Saving: the codec's write with
-// both text chunks against one libpng pass over the same rows at level 6
-// without row filters (target <= 0.5x), and its size against libpng's
+// Saving and opening 3840 x 2160 screenshots with a dozen annotations, one
+// like an interface (flat panels and text) and one of gradients. Saving:
+// what Save writes, the editor's export (the annotations drawn, both text
+// chunks written), and the codec's write of the same pixels with both
+// texts, each against one libpng pass over the same rows at level 6
+// without row filters (target <= 0.5x), and their sizes against libpng's
 // defaults with adaptive filters (target <= 1x). Opening: the canvas's
 // read of the written file against a plain libpng decode to BGRA
 // (target <= 1.05x).
+#include "bench/quiet_host.h"
 #include "bench/reporter.h"
 #include "editor/png_data.h"
 #include "editor/surface.h"
+#include "editor/vector_editor.h"
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <cstdio>
@@ -132,18 +137,45 @@ Surface DrawGradients() {
     return surface;
 }
 
+// An editor on the screenshot with what a review adds to it: boxes,
+// arrows and lines around the parts that matter, a shape or two, a
+// stroke, a hidden detail.
+struct Annotated {
+    explicit Annotated(const Surface& screenshot) : editor(kWidth, kHeight, &host, &telemetry) {
+        editor.SetImage(screenshot.GetCairoSurface());
+        static const char* const tools[] = {"rectangle", "arrow", "line", "circle", "star", "pen", "hide"};
+        for (int i = 0; i < 12; ++i) {
+            const CairoEditor::Point a(200 + (i * 397) % (kWidth - 700), 150 + (i * 211) % (kHeight - 500));
+            auto object = editor.CreateObject(tools[i % 7], a, a + CairoEditor::Point(420, 260));
+            if (!object) continue;
+            object->SetState(CairoEditor::DrawObject::Normal);
+            editor.GetScene().Add(object, false);
+        }
+    }
+    bench::QuietHost host;
+    bench::QuietTelemetry telemetry;
+    CairoEditor::VectorEditor editor;
+};
+
 struct Picture {
     const char* name;
-    Surface surface;
+    Surface surface;  // the screenshot with the annotations drawn on it
     std::optional<PngRaster> raster;
     Bytes png;  // as the editor writes it
+    std::unique_ptr<Annotated> annotated;
 };
+
+Picture MakePicture(const char* name, const Surface& screenshot) {
+    Picture picture{name, Surface(kWidth, kHeight), std::nullopt, {}, std::make_unique<Annotated>(screenshot)};
+    picture.annotated->editor.RenderToSurface(picture.surface);
+    return picture;
+}
 
 std::vector<Picture>& Pictures() {
     static std::vector<Picture> pictures = [] {
         std::vector<Picture> list;
-        list.push_back({"interface", DrawScreenshot(), std::nullopt, {}});
-        list.push_back({"gradients", DrawGradients(), std::nullopt, {}});
+        list.push_back(MakePicture("interface", DrawScreenshot()));
+        list.push_back(MakePicture("gradients", DrawGradients()));
         for (Picture& picture : list) {
             picture.raster = PngRaster::FromSurface(picture.surface);
             PngData<Bytes> data(picture.surface);
@@ -215,6 +247,23 @@ void BM_PngDataWriteWithTexts(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(out.size());
 }
 
+// What Save writes: the editor's export of the screenshot with its
+// annotations, drawn on every call, both text chunks written.
+void BM_EditorExport(benchmark::State& state) {
+    Picture& picture = Pictures()[state.range(0)];
+    state.SetLabel(picture.name);
+    CairoEditor::VectorEditor& editor = picture.annotated->editor;
+    Bytes out;
+    for (auto _ : state) {
+        if (!editor.EncodePng(out, "Pictrix 0.1", "Review notes \xe2\x80\x94 the arrows mark the changed totals",
+                              nullptr)) {
+            state.SkipWithError("export failed");
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+
 // A plain libpng decode of the editor's file into cairo's pixel layout
 // (BGRA words, opaque), the least any opening has to do.
 void BM_PlainLibpngDecodeToBgra(benchmark::State& state) {
@@ -254,6 +303,7 @@ void BM_CanvasOpen(benchmark::State& state) {
 BENCHMARK(BM_LibpngUnfilteredLevel6)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibpngDefaults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngDataWriteWithTexts)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorExport)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLibpngDecodeToBgra)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasOpen)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
@@ -272,11 +322,15 @@ int main(int argc, char** argv) {
         const std::string what = std::string(" (") + Pictures()[i].name + ")";
         reporter.PrintRatio(("write with both texts / libpng at level 6 without filters" + what).c_str(),
                             "BM_PngDataWriteWithTexts" + n, "BM_LibpngUnfilteredLevel6" + n, 0.5);
-        const double bytes = reporter.Counter("BM_PngDataWriteWithTexts" + n, "bytes");
+        reporter.PrintRatio(("editor export (what Save writes) / libpng at level 6 without filters" + what).c_str(),
+                            "BM_EditorExport" + n, "BM_LibpngUnfilteredLevel6" + n, 0.5);
         const double defaults = reporter.Counter("BM_LibpngDefaults" + n, "bytes");
-        if (bytes > 0 && defaults > 0) {
-            bench::Reporter::PrintValue(("written size / libpng defaults' size" + what).c_str(), bytes / defaults, 1.0,
-                                        "x");
+        for (const char* written : {"BM_PngDataWriteWithTexts", "BM_EditorExport"}) {
+            const double bytes = reporter.Counter(written + n, "bytes");
+            if (bytes <= 0 || defaults <= 0) continue;
+            const std::string name = std::string(written) == "BM_EditorExport" ? "editor export" : "written";
+            bench::Reporter::PrintValue((name + " size / libpng defaults' size" + what).c_str(), bytes / defaults,
+                                        1.0, "x");
         }
         reporter.PrintRatio(("canvas open / plain libpng decode to BGRA" + what).c_str(), "BM_CanvasOpen" + n,
                             "BM_PlainLibpngDecodeToBgra" + n, 1.05);

@@ -29,6 +29,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/gdi.h"
 #include "platform/win/input.h"
+#include "platform/win/memory.h"
 #include "platform/win/message.h"
 #include "platform/win/module.h"
 #include "platform/win/timer.h"
@@ -356,6 +357,7 @@ BENCHMARK(BM_WindowModeMoveAcrossWindows)->Arg(100)->Arg(500)->Iterations(100)->
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::ReturnLargeBlocksToSystem();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::Reporter reporter;

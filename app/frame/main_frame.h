@@ -340,6 +340,8 @@ private:
     void SaveAndHandOver(int exitKind, int browserAction);
     // The copy job failed: the editor stays open with the picture.
     void HandOverFailed();
+    // Ends typing in place, so what was typed is in the picture and its texts.
+    void CommitTextInPlace();
 
     // The interface lists come first: the view and the panels leave them
     // in their destructors, which run before these members go.
@@ -397,6 +399,8 @@ private:
     // The one copy job that may run; a close waits for it.
     SaveJobSlot saveJob;
     bool closeAfterJob = false;
+    // The exit line the running job logs once the picture was handed on.
+    int handOverExitKind = 0;
     BrowserStarter browserStarter;
     std::wstring undoTip;
     std::wstring redoTip;

@@ -67,8 +67,10 @@ void CMainFrame::SaveAndHandOver(int exitKind, int browserAction) {
     // The running job closes the window when it is done.
     if (saveJob.Busy()) return;
     DeactivateObjectTool();
+    CommitTextInPlace();
     if (!SaveToCurrentFile()) return;
-    LogExit(exitKind);
+    // The exit is logged when the picture was handed on: a copy that fails keeps the editor.
+    handOverExitKind = exitKind;
     auto context = std::make_shared<SaveContext>();
     context->window = m_hWnd;
     context->sourcePath = currentFile;
@@ -88,6 +90,12 @@ void CMainFrame::HandOverFailed() {
     askOnClose = true;
     ShowError(m_hWnd, kSaveFailedTextId);
     if (std::exchange(closeAfterJob, false)) PostMessage(WM_CLOSE);
+}
+
+void CMainFrame::CommitTextInPlace() {
+    if (!editor || !view.GetEditControlWindow()) return;
+    editor->FinishEditing();
+    static_cast<void>(view.RedrawDirtyRegion());
 }
 
 void CMainFrame::OnCopyAndClose() {
@@ -212,6 +220,7 @@ LRESULT CMainFrame::OnSaveJobDone(UINT, WPARAM wParam, LPARAM, BOOL&) {
         return 0;
     }
     closeAfterJob = false;
+    LogExit(handOverExitKind);
     deleteFileOnClose = !context->resultPath.empty() && context->resultPath != context->sourcePath;
     static_cast<void>(StartBrowser(context->action, context->resultPath));
     SendMessage(WM_CLOSE);

@@ -140,6 +140,63 @@ TEST_F(FrameSaveTest, ACopyIntoTheDownloadsThatFailsShowsAMessageAndKeepsTheEdit
     EXPECT_EQ(browserStarts_[0].action, kBrowserNone);
 }
 
+TEST_F(FrameSaveTest, TheExitIsLoggedAndCountedOnlyOnceThePictureWasHandedOn) {
+    struct Case {
+        int command;
+        const char* line;
+        int event;
+    };
+    const Case cases[] = {{frame_commands::kFileSave, "Exiting by Save command (screenshot was not edited)", 26513},
+                          {frame_commands::kUpload, "Exiting by Share command (screenshot was not edited)", 26514}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        NewFrame();
+        OpenCapture();
+        const std::size_t logMark = Logged().size();
+        const int countedBefore = Counted(c.event);
+        fs::remove_all(downloads_);
+        {
+            DialogAnswers answers({IDOK});
+            Command(c.command);
+            FinishJobs();
+        }
+        ASSERT_TRUE(FrameIsOpen());
+        EXPECT_EQ(Logged().find("Exiting by", logMark), std::string::npos) << "the editor did not exit";
+        EXPECT_EQ(Counted(c.event), countedBefore);
+
+        fs::create_directories(downloads_);
+        Command(c.command);
+        FinishJobs();
+        EXPECT_FALSE(FrameIsOpen());
+        const std::string log = Logged().substr(logMark);
+        const std::size_t line = log.find(c.line);
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_EQ(log.find("Exiting by", line + 1), std::string::npos) << "one exit, one line: " << log;
+        EXPECT_EQ(Counted(c.event), countedBefore + 1);
+    }
+}
+
+TEST_F(FrameSaveTest, ATextStillBeingTypedIsSavedInThePictureAndItsComment) {
+    OpenCapture();
+    frame_->SetSaveJobRunner([](std::function<void()>) { return true; });  // the editor stays open
+    ASSERT_NE(frame_->SelectToolByName(L"text"), nullptr);
+    DragInView(POINT{200, 200}, POINT{200, 200});
+    CPictrixView& view = frame_->GetView();
+    ASSERT_NE(view.GetEditControlWindow(), nullptr) << "no text opened in place";
+    for (wchar_t c : std::wstring(L"Note 1")) backend_->TapKey(0, std::wstring(1, c));
+    Pump();
+
+    PressKey('S', true);
+    EXPECT_EQ(view.GetEditControlWindow(), nullptr) << "the save ended the typing";
+    std::vector<std::string> texts;
+    Access::Editor(*frame_)->CollectTexts(texts);
+    EXPECT_EQ(texts, std::vector<std::string>{"Note 1"}) << "the text stays in the picture";
+    const std::string written = testing_support::ReadTextFile(CurrentFile());
+    // An international text chunk: keyword, NUL, two flags, empty language and translation.
+    EXPECT_NE(written.find(std::string("iTXtComment") + std::string(5, '\0') + "Note 1"), std::string::npos)
+        << "the comment names the text";
+}
+
 TEST_F(FrameSaveTest, OneCopyJobRunsAtATimeAndClosingWaitsForIt) {
     OpenCapture();
     std::vector<std::function<void()>> held;

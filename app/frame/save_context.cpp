@@ -3,6 +3,7 @@
 #include "app/frame/frame_commands.h"
 
 #include "platform/win/message.h"
+#include "platform/win/shell.h"
 #include "platform/win/thread_pool.h"
 #include "services/file_helpers.h"
 #include "services/known_folders.h"
@@ -18,11 +19,20 @@ DWORD SaveJobThreadProc(LPVOID parameter) {
     return 0;
 }
 
+// The Desktop of a fresh account may not exist yet; it is made as the
+// user directories are, rather than fail the copy that belongs there.
+std::wstring DesktopFolderMadeIfMissing() {
+    const std::wstring folder = GetDesktopFolder();
+    if (folder.empty()) return folder;
+    const int made = SHCreateDirectory(nullptr, folder.c_str());
+    return made == ERROR_SUCCESS || made == ERROR_ALREADY_EXISTS ? folder : std::wstring();
+}
+
 }  // namespace
 
 void RunSaveJob(SaveContext& context) {
     context.result = kSaveJobFailed;
-    const std::wstring folder = context.targetFolder.empty() ? GetDesktopFolder() : context.targetFolder;
+    const std::wstring folder = context.targetFolder.empty() ? DesktopFolderMadeIfMissing() : context.targetFolder;
     if (folder.empty() || context.sourcePath.empty()) return;
     std::wstring written;
     if (!CopyFileWithUniqueName(context.sourcePath, folder, written)) return;

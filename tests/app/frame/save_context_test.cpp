@@ -78,6 +78,24 @@ TEST_F(SaveJobTest, WithoutADownloadsFolderTheCopyGoesOntoTheDesktop) {
     EXPECT_EQ(platform::WideToPath(context->resultPath), desktop / source_.filename());
 }
 
+TEST_F(SaveJobTest, ADesktopFolderNotMadeYetIsMadeForTheCopyButAFileInItsPlaceIsLeftAlone) {
+    const fs::path desktop = platform::WideToPath(GetDesktopFolder());
+    ASSERT_FALSE(desktop.empty());
+    fs::remove_all(desktop);
+    const auto made = Context({});
+    RunSaveJob(*made);
+    EXPECT_EQ(made->result, kSaveJobCopied);
+    EXPECT_EQ(ReadTextFile(desktop / source_.filename()), "picture bytes");
+
+    fs::remove_all(desktop);
+    WriteTextFile(desktop, "a file of that name");
+    const auto blocked = Context({});
+    RunSaveJob(*blocked);
+    EXPECT_EQ(blocked->result, kSaveJobFailed);
+    EXPECT_EQ(blocked->resultPath, L"");
+    EXPECT_EQ(ReadTextFile(desktop), "a file of that name");
+}
+
 TEST_F(SaveJobTest, ACopyThatCannotBeMadeFailsWithoutAPath) {
     const auto missingFolder = Context(home_.Root() / "no-such-folder");
     RunSaveJob(*missingFolder);

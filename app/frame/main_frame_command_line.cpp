@@ -115,9 +115,11 @@ bool CMainFrame::OpenPreparedPicture(const CommandLineValues& values, ImageInfo&
 
 void CMainFrame::TakePicturePath(const std::wstring& path) {
     currentFile = path;
-    isTemporaryFile = true;
-    // Only the program's own files go when the editor closes.
-    deleteFileOnClose = IsInTemporaryFolder(path);
+    // A prepared picture the caller keeps elsewhere is the caller's: only a
+    // file in the program's own temporary folder is its own, and only such
+    // a file goes when the editor closes, after a hand-over or without one.
+    isTemporaryFile = IsInTemporaryFolder(path);
+    deleteFileOnClose = isTemporaryFile;
     UpdateTitle();
 }
 

@@ -123,6 +123,7 @@ TEST_F(CommandLineStartTest, APreparedPictureOutsideTheTemporaryFolderIsNeverMov
         frame_ = std::make_unique<CMainFrame>();
         ASSERT_TRUE(Start(DownloadsOption() + L"-temp " + Arg(picture) + L" -saveAs " + QuoteArgument(newName)));
         EXPECT_EQ(platform::WideToPath(CurrentFile()), picture);
+        EXPECT_FALSE(MainFrameTestAccess::IsTemporaryFile(*frame_));
         EXPECT_FALSE(DeletesOnClose());
         EXPECT_TRUE(std::filesystem::exists(picture));
         DestroyFrame();

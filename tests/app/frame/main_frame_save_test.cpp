@@ -288,6 +288,39 @@ TEST_F(FrameSaveTest, ClosingDeletesOnlyAFileInTheProgramsOwnTemporaryFolder) {
     EXPECT_TRUE(answers.Shown().empty()) << "the lasting answer stood in for the question";
 }
 
+TEST_F(FrameSaveTest, APreparedPictureOutsideTheTemporaryFolderOutlivesEveryWayOfClosing) {
+    const fs::path outside = home_.Root() / "pictures" / "prepared.png";
+    const std::vector<std::uint8_t> png = frame_testing::QuadrantsPng(120, 80);
+    struct Case {
+        const char* name;
+        bool downloadsExist;  // false: the hand-over fails and the editor stays
+    };
+    for (const Case c : {Case{"handed over", true}, Case{"hand-over failed", false}}) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logMark = Logged().size();
+        testing_support::WriteTextFile(outside, std::string(png.begin(), png.end()));
+        NewFrame();
+        fs::create_directories(downloads_);  // the start needs it
+        ASSERT_TRUE(CreateFrame(L"pictrix -downloads \"" + downloads_.wstring() + L"\" -temp \"" + outside.wstring() + L"\""));
+        ShowFrame();
+        EXPECT_FALSE(Access::IsTemporaryFile(*frame_)) << "the caller's file is not the program's own";
+        if (!c.downloadsExist) fs::remove_all(downloads_);
+        {
+            DialogAnswers answers({IDOK});
+            Command(frame_commands::kUpload);
+            FinishJobs();
+        }
+        if (FrameIsOpen()) {
+            DialogAnswers answers({kAnswerDontSave});
+            ::SendMessageW(frame_->m_hWnd, WM_CLOSE, 0, 0);
+            Pump();
+        }
+        EXPECT_FALSE(FrameIsOpen());
+        EXPECT_TRUE(fs::exists(outside));
+        EXPECT_EQ(Logged().find("temporary file was not deleted", logMark), std::string::npos) << Logged();
+    }
+}
+
 TEST_F(FrameSaveTest, CopyPutsThePictureOnTheClipboardAndHandsCopyToTheBrowser) {
     OpenCapture();
     DialogAnswers answers({});

@@ -40,6 +40,13 @@ struct NativeWindowSpec {
     bool toolWindow = false;     // no taskbar entry
     bool inputTransparent = false;  // clicks fall through (WS_EX_TRANSPARENT)
     NativeWindowId owner = 0;    // transient-for
+    // What the window manager's frame of a captioned window offers, as its
+    // styles ask (WS_MINIMIZEBOX and WS_MAXIMIZEBOX with WS_SYSMENU,
+    // WS_THICKFRAME); a dialog box is typed as one.
+    bool dialog = false;
+    bool minimizeBox = true;
+    bool maximizeBox = true;
+    bool resizable = true;
 };
 
 enum class CursorShape {
@@ -183,6 +190,10 @@ public:
     virtual void SetNativeWindowTitle(NativeWindowId window, const std::wstring& title) = 0;
     virtual void SetNativeWindowTopmost(NativeWindowId window, bool topmost) = 0;
     virtual void SetNativeWindowInputTransparent(NativeWindowId window, bool transparent) = 0;
+    // The smallest and largest size (window pixels) the user may give a
+    // resizable window through the window manager's frame: the track sizes
+    // of WM_GETMINMAXINFO. Without a window manager nothing resizes it.
+    virtual void SetNativeWindowSizeLimits(NativeWindowId /*window*/, SIZE /*minimum*/, SIZE /*maximum*/) {}
     // Opacity of the whole window, 0..255 (layered windows).
     virtual void SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) = 0;
     virtual void ShowNativeWindow(NativeWindowId window, bool visible, bool activate) = 0;

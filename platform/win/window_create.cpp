@@ -9,6 +9,9 @@ using namespace platform;
 
 namespace {
 
+// The class of every window the dialog manager makes (WC_DIALOG).
+constexpr const wchar_t* kDialogClassName = L"#32770";
+
 struct CreationRequest {
     DWORD exStyle;
     LPCWSTR className;
@@ -79,6 +82,13 @@ NativeWindowSpec NativeSpecFor(const WindowNode& node) {
     spec.noActivate = (node.exStyle & WS_EX_NOACTIVATE) != 0;
     spec.toolWindow = (node.exStyle & WS_EX_TOOLWINDOW) != 0;
     spec.inputTransparent = (node.exStyle & (WS_EX_TRANSPARENT | WS_EX_LAYERED)) == (WS_EX_TRANSPARENT | WS_EX_LAYERED);
+    // Title bar buttons come with the system menu, as on Windows; a dialog
+    // box has neither unless its styles ask for them.
+    const bool systemMenu = (node.style & WS_SYSMENU) != 0;
+    spec.minimizeBox = systemMenu && (node.style & WS_MINIMIZEBOX) != 0;
+    spec.maximizeBox = systemMenu && (node.style & WS_MAXIMIZEBOX) != 0;
+    spec.resizable = (node.style & WS_THICKFRAME) != 0;
+    spec.dialog = spec.className == kDialogClassName || (node.exStyle & WS_EX_DLGMODALFRAME) != 0;
     // Popups that never take the activation and take their input as they
     // are (the capture overlay, tooltips, the isolation backdrop) go past
     // the window manager: they must stand exactly where we stack them,

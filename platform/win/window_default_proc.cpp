@@ -2,6 +2,7 @@
 // geometry, activation and mouse, keyboard and system commands, painting,
 // icons.
 
+#include "platform/backend/backend.h"
 #include "platform/win/cursor.h"
 #include "platform/win/error.h"
 #include "platform/win/gdi_dc.h"
@@ -38,16 +39,24 @@ LRESULT GetText(const NodePtr& node, WPARAM capacity, LPARAM lParam) {
 }
 
 // A resizable top-level window keeps the track size its procedure asks for
-// in WM_GETMINMAXINFO, also when the program itself resizes it.
+// in WM_GETMINMAXINFO, also when the program itself resizes it. The window
+// manager's frame resizes it too, without asking: it is given the same
+// limits whenever the window is placed or shown, so the user's drag stops
+// where the program would.
 LRESULT PositionChanging(const NodePtr& node, LPARAM lParam) {
     auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-    if (!pos || (pos->flags & SWP_NOSIZE) || node->IsChild()) return 0;
+    if (!pos || node->IsChild()) return 0;
     if (!(node->style & WS_THICKFRAME) || (node->style & (WS_MINIMIZE | WS_MAXIMIZE))) return 0;
     MINMAXINFO info{};
     info.ptMaxSize = POINT{node->Width(), node->Height()};
     info.ptMaxTrackSize = POINT{32767, 32767};
     CallWindowNode(node, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     if (node->destroyed) return 0;
+    if (node->native) {
+        CurrentBackend().SetNativeWindowSizeLimits(node->native, SIZE{info.ptMinTrackSize.x, info.ptMinTrackSize.y},
+                                                  SIZE{info.ptMaxTrackSize.x, info.ptMaxTrackSize.y});
+    }
+    if (pos->flags & SWP_NOSIZE) return 0;
     pos->cx = std::clamp(pos->cx, static_cast<int>(info.ptMinTrackSize.x),
                          std::max(static_cast<int>(info.ptMinTrackSize.x), static_cast<int>(info.ptMaxTrackSize.x)));
     pos->cy = std::clamp(pos->cy, static_cast<int>(info.ptMinTrackSize.y),

@@ -125,6 +125,28 @@ int CeilDiv(int value, int by) { return value <= 0 ? 1 : (value + by - 1) / by; 
 
 int FloorDiv(int value, int by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
 
+// The frame's buttons and handles as the window's styles ask: a dialog box
+// offers neither minimise nor maximise, a fixed-size window no resizing.
+void OfferFrameFunctions(GdkWindow* window, const NativeWindowSpec& spec) {
+    if (spec.minimizeBox && spec.maximizeBox && spec.resizable) return;  // all, as GDK leaves it
+    int functions = GDK_FUNC_MOVE | GDK_FUNC_CLOSE;
+    int decorations = GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU;
+    if (spec.resizable) {
+        functions |= GDK_FUNC_RESIZE;
+        decorations |= GDK_DECOR_RESIZEH;
+    }
+    if (spec.minimizeBox) {
+        functions |= GDK_FUNC_MINIMIZE;
+        decorations |= GDK_DECOR_MINIMIZE;
+    }
+    if (spec.maximizeBox) {
+        functions |= GDK_FUNC_MAXIMIZE;
+        decorations |= GDK_DECOR_MAXIMIZE;
+    }
+    gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
+    gdk_window_set_decorations(window, static_cast<GdkWMDecoration>(decorations));
+}
+
 const char* CursorName(CursorShape shape) {
     switch (shape) {
         case CursorShape::Arrow: return "default";
@@ -278,6 +300,7 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
     // shown over the pixels it was captured from lands on them.
     if (!own->overrideRedirect) gtk_window_set_gravity(window, GDK_GRAVITY_STATIC);
     if (Own* owner = Find(spec.owner)) gtk_window_set_transient_for(window, GTK_WINDOW(owner->widget));
+    if (spec.dialog && !own->overrideRedirect) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     if (spec.popup && CompositorRunning()) {
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) gtk_widget_set_visual(widget, rgba);
     }
@@ -304,6 +327,7 @@ NativeWindowId GtkBackend::CreateNativeWindow(const NativeWindowSpec& spec) {
     PlaceWindow(*raw);
     gtk_widget_realize(widget);
     GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!spec.popup && !own->overrideRedirect) OfferFrameFunctions(gdkWindow, spec);
     own->xid = gdk_x11_window_get_xid(gdkWindow);
     own->gc = XCreateGC(display_, own->xid, 0, nullptr);
     own->input = gtk_im_context_simple_new();
@@ -409,6 +433,29 @@ void GtkBackend::SetNativeWindowInputTransparent(NativeWindowId window, bool tra
     cairo_region_t* none = cairo_region_create();
     gtk_widget_input_shape_combine_region(own->widget, none);
     cairo_region_destroy(none);
+}
+
+void GtkBackend::SetNativeWindowSizeLimits(NativeWindowId window, SIZE minimum, SIZE maximum) {
+    Own* own = Find(window);
+    if (!own || own->overrideRedirect) return;
+    GdkGeometry limits{};
+    limits.min_width = std::max(1, CeilDiv(static_cast<int>(minimum.cx), scale_));
+    limits.min_height = std::max(1, CeilDiv(static_cast<int>(minimum.cy), scale_));
+    int hints = GDK_HINT_MIN_SIZE;
+    // 32767 is the layer's "no limit".
+    if (maximum.cx < 32767 || maximum.cy < 32767) {
+        limits.max_width = std::max(limits.min_width, FloorDiv(static_cast<int>(std::min<LONG>(maximum.cx, 32767)), scale_));
+        limits.max_height = std::max(limits.min_height, FloorDiv(static_cast<int>(std::min<LONG>(maximum.cy, 32767)), scale_));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints == own->limitHints && limits.min_width == own->limits.min_width &&
+        limits.min_height == own->limits.min_height && limits.max_width == own->limits.max_width &&
+        limits.max_height == own->limits.max_height) {
+        return;
+    }
+    own->limits = limits;
+    own->limitHints = static_cast<GdkWindowHints>(hints);
+    gtk_window_set_geometry_hints(GTK_WINDOW(own->widget), nullptr, &limits, own->limitHints);
 }
 
 void GtkBackend::SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) {

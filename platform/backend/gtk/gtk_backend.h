@@ -52,6 +52,7 @@ public:
     void SetNativeWindowTitle(NativeWindowId window, const std::wstring& title) override;
     void SetNativeWindowTopmost(NativeWindowId window, bool topmost) override;
     void SetNativeWindowInputTransparent(NativeWindowId window, bool transparent) override;
+    void SetNativeWindowSizeLimits(NativeWindowId window, SIZE minimum, SIZE maximum) override;
     void SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) override;
     void ShowNativeWindow(NativeWindowId window, bool visible, bool activate) override;
     void MinimizeNativeWindow(NativeWindowId window, bool minimized) override;

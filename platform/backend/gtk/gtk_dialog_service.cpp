@@ -99,6 +99,10 @@ int GtkDialogService::RunUntilAnswered(void* widget, const DialogOwner& owner) {
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(dialog), parent);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(dialog), GDK_WINDOW_TYPE_HINT_DIALOG);
+    // A dialog's title bar offers no minimise or maximise.
+    gtk_widget_realize(dialog);
+    gdk_window_set_functions(gtk_widget_get_window(dialog),
+                             static_cast<GdkWMFunction>(GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE));
     Response response;
     response.wake = wake_;
     const gulong handler = g_signal_connect(dialog, "response", G_CALLBACK(OnResponse), &response);

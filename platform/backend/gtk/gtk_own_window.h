@@ -29,6 +29,8 @@ struct GtkBackend::Own {
     bool inKeyPress = false;
     double scrollY = 0, scrollX = 0;   // smooth scrolling not yet a whole delta unit
     GdkCursor* cursor = nullptr;
+    GdkGeometry limits{};              // the size limits last given to the window manager
+    GdkWindowHints limitHints = static_cast<GdkWindowHints>(0);
 };
 
 }  // namespace platform::gtk

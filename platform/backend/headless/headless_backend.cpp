@@ -398,6 +398,14 @@ void HeadlessBackend::SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) 
     if (auto it = own_.find(window); it != own_.end()) it->second.state.opacity = alpha;
 }
 
+// Only recorded: no frame of a window manager resizes a headless window.
+void HeadlessBackend::SetNativeWindowSizeLimits(NativeWindowId window, SIZE minimum, SIZE maximum) {
+    auto it = own_.find(window);
+    if (it == own_.end()) return;
+    it->second.state.minimumSize = minimum;
+    it->second.state.maximumSize = maximum;
+}
+
 void HeadlessBackend::ShowNativeWindow(NativeWindowId window, bool visible, bool activate) {
     auto it = own_.find(window);
     if (it == own_.end()) return;

@@ -45,6 +45,8 @@ struct HeadlessWindowState {
     bool topmost = false;
     bool inputTransparent = false;
     BYTE opacity = 255;
+    SIZE minimumSize{0, 0};  // as last given for the window manager's frame
+    SIZE maximumSize{0, 0};
     std::wstring title;
     CursorImage cursor;
     int presentCount = 0;
@@ -128,6 +130,7 @@ public:
     void SetNativeWindowTopmost(NativeWindowId window, bool topmost) override;
     void SetNativeWindowInputTransparent(NativeWindowId window, bool transparent) override;
     void SetNativeWindowOpacity(NativeWindowId window, BYTE alpha) override;
+    void SetNativeWindowSizeLimits(NativeWindowId window, SIZE minimum, SIZE maximum) override;
     void ShowNativeWindow(NativeWindowId window, bool visible, bool activate) override;
     void MinimizeNativeWindow(NativeWindowId window, bool minimized) override;
     void MaximizeNativeWindow(NativeWindowId window, bool maximized) override;

@@ -276,6 +276,11 @@ TEST_F(MainFrameTest, TheWindowNeverBecomesSmallerThanItsStripsNeed) {
         return rect.bottom - rect.top;
     }();
     EXPECT_GT(info.ptMinTrackSize.y, strip + ::MulDiv(34, 96, 96));
+    // The window manager's frame, which resizes without asking, knows it too.
+    const auto state = backend_->WindowState(NativeOf(frame_->m_hWnd));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->minimumSize.cx, info.ptMinTrackSize.x);
+    EXPECT_EQ(state->minimumSize.cy, info.ptMinTrackSize.y);
 
     frame_->SetWindowPos(nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOMOVE);
     Pump();

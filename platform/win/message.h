@@ -51,9 +51,12 @@ BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPar
 void PostQuitMessage(int exitCode);
 
 // Filters: a window (and its descendants), (HWND)-1 for thread messages
-// only, null for all; a message range, both 0 for all. WM_QUIT is
-// returned whenever the range includes it. Returns 0 for WM_QUIT, -1 for
-// a window filter that is not a window of this thread.
+// only, null for all; a message range, both 0 for all. A pending WM_QUIT
+// is returned whatever the range, once no posted message or input the
+// filters take is left; it stays pending until retrieved, so a modal loop
+// started while one is pending ends at once (and posts it again for the
+// loop outside it). Returns 0 for WM_QUIT, -1 for a window filter that is
+// not a window of this thread.
 BOOL GetMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax);
 BOOL PeekMessageW(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 BOOL WaitMessage();

@@ -190,8 +190,10 @@ void StampMessage(MSG& message) {
     if (message.time == 0) message.time = GetTickCount();
 }
 
-bool TakeQuit(ThreadQueue& queue, UINT low, UINT high, bool remove, MSG& out) {
-    if (!queue.quitPosted || !InRange(WM_QUIT, low, high)) return false;
+// As on Windows, a pending quit is retrieved whatever message range the
+// caller filters for: a loop that looks only for some messages still ends.
+bool TakeQuit(ThreadQueue& queue, bool remove, MSG& out) {
+    if (!queue.quitPosted) return false;
     out = MSG{};
     out.message = WM_QUIT;
     out.wParam = static_cast<WPARAM>(queue.quitCode);
@@ -276,7 +278,7 @@ Found Retrieve(ThreadQueue& queue, MSG& out, HWND filter, UINT low, UINT high, b
         if (queue.usesBackend) PumpBackendEvents(queue, filter);
         if (TakePosted(queue, filter, low, high, remove, out)) return Found::Message;
         if (TakeFrom(queue.input, filter, low, high, remove, out)) return Found::Message;
-        if (TakeQuit(queue, low, high, remove, out)) return Found::Message;
+        if (TakeQuit(queue, remove, out)) return Found::Message;
         if (TakePaint(queue, filter, low, high, out)) return Found::Message;
         if (InRange(WM_TIMER, low, high) && TakeDueTimer(queue, filter, remove, out)) return Found::Message;
         if (!wait) {

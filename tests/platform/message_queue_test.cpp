@@ -52,6 +52,32 @@ TEST_F(MessageQueueTest, QuitEndsGetMessageAfterPostedMessages) {
     EXPECT_EQ(m.wParam, 3u);
 }
 
+TEST_F(MessageQueueTest, APendingQuitIsRetrievedWhateverTheRangeAndOnlyOnce) {
+    HWND w = MakeWindow(WS_OVERLAPPEDWINDOW);
+    struct Case {
+        const char* name;
+        UINT low, high;
+    };
+    const Case cases[] = {{"everything", 0, 0}, {"keys only", WM_KEYFIRST, WM_KEYLAST}, {"one message", WM_APP, WM_APP}};
+    for (const Case& c : cases) {
+        PostQuitMessage(4);
+        PostMessageW(w, WM_APP + 7, 0, 0);  // outside every range but the first
+        MSG m;
+        // Looking does not take it; a posted message the range takes goes first.
+        ASSERT_TRUE(PeekMessageW(&m, nullptr, c.low, c.high, PM_NOREMOVE)) << c.name;
+        if (c.low == 0) {
+            EXPECT_EQ(m.message, WM_APP + 7u) << c.name;
+            ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+        }
+        EXPECT_EQ(GetMessageW(&m, nullptr, c.low, c.high), 0) << c.name;
+        EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT)) << c.name;
+        EXPECT_EQ(m.wParam, 4u) << c.name;
+        EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << c.name << ": retrieved once";
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+}
+
 TEST_F(MessageQueueTest, GetMessageWithAStaleWindowFilterReturnsMinusOne) {
     HWND w = MakeWindow(WS_OVERLAPPEDWINDOW);
     DestroyWindow(w);

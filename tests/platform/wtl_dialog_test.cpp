@@ -280,6 +280,19 @@ public:
     int keys = 0;
 };
 
+TEST_F(WtlDialogTest, AQuitPendingBeforeAModalDialogEndsItAtOnceAndStaysForTheMainLoop) {
+    // As on Windows: a window that posted its quit and was never followed by
+    // the loop that reads it takes the next dialog down with it.
+    PostQuitMessage(1);
+    TestDialog dialog;
+    EXPECT_EQ(dialog.DoModal(nullptr), -1);
+    EXPECT_EQ(dialog.finals, 1) << "the dialog was made and destroyed again";
+    EXPECT_TRUE(dialog.commands.empty());
+    MSG m;
+    EXPECT_EQ(GetMessageW(&m, nullptr, 0, 0), 0);
+    EXPECT_EQ(m.wParam, 1u);
+}
+
 TEST_F(WtlDialogTest, ModalDialogsRunTheirOwnLoopInsideTheMainLoopAndPassQuitOn) {
     HWND owner = MakeWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     CMessageLoop loop;

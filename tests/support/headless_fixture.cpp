@@ -5,6 +5,8 @@
 #include "platform/win/message_queue.h"
 #include "platform/win/window_node.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace headless {
@@ -55,7 +57,10 @@ void HeadlessTest::TearDown() {
     platform::ThreadQueue& queue = platform::CurrentQueue();
     queue.quitPosted = false;
     queue.timers.clear();
+    // Input dropped unread (a key released after the dialog it pressed had
+    // ended) must not leave its key down for the next test.
     queue.input.clear();
+    std::fill(std::begin(queue.keyState), std::end(queue.keyState), BYTE{0});
     std::lock_guard lock(queue.mutex);
     queue.posted.clear();
     record.clear();

@@ -1,11 +1,14 @@
 #include "platform/wtl/file_dialog.h"
 
 #include "platform/backend/backend.h"
+#include "platform/controls/message_box.h"
 #include "platform/win/text.h"
+#include "platform/win/window.h"
 #include "platform/wtl/common_dialog_owner.h"
 #include "platform/wtl/dialog_manager.h"
 
 #include <cwchar>
+#include <filesystem>
 
 namespace platform {
 namespace {
@@ -35,6 +38,19 @@ std::wstring WithDefaultExtension(std::wstring path, LPCWSTR extension) {
     std::size_t dot = path.find_last_of(L'.');
     if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) return path;
     return path + L"." + extension;
+}
+
+// The overwrite question Windows asks about the name the file is written
+// under, its default extension added; the chooser only saw the name typed.
+bool ReplaceConfirmed(HWND owner, const std::wstring& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(WideToPath(path), error)) return true;
+    const std::size_t slash = path.find_last_of(L"/\\");
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::wstring text = name + L" already exists.\nDo you want to replace it?";
+    // The dialog's owner may have gone while the dialog was up: then the question stands alone.
+    const HWND shownOwner = owner && ::IsWindow(owner) ? owner : nullptr;
+    return MessageBoxW(shownOwner, text.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 FileDialogRequest MakeRequest(const OPENFILENAMEW& info, bool save) {
@@ -72,13 +88,21 @@ BOOL RunFileDialog(LPOPENFILENAMEW info, bool save) {
         lastDialogError = CDERR_INITIALIZATION;
         return FALSE;
     }
+    FileDialogRequest request = MakeRequest(*info, save);
     std::optional<FileDialogAnswer> answer;
-    {
-        CommonDialogOwner owner(info->hwndOwner);
-        answer = CurrentBackend().Dialogs().ShowFileDialog(MakeRequest(*info, save), owner.Get());
+    std::wstring path;
+    for (;;) {
+        {
+            CommonDialogOwner owner(info->hwndOwner);
+            answer = CurrentBackend().Dialogs().ShowFileDialog(request, owner.Get());
+        }
+        if (!answer) return FALSE;
+        const std::wstring chosen = PathToWide(answer->path);
+        path = WithDefaultExtension(chosen, info->lpstrDefExt);
+        if (!save || !request.confirmOverwrite || path == chosen || ReplaceConfirmed(info->hwndOwner, path)) break;
+        // No goes back to the dialog with the name, as on Windows.
+        request.initialName = path;
     }
-    if (!answer) return FALSE;
-    std::wstring path = WithDefaultExtension(PathToWide(answer->path), info->lpstrDefExt);
     // Windows leaves the needed size in the first characters; we report it
     // through the error code only, and never write past the buffer.
     if (path.size() + 1 > info->nMaxFile) {

@@ -197,6 +197,40 @@ TEST_F(FrameSaveTest, ATextStillBeingTypedIsSavedInThePictureAndItsComment) {
         << "the comment names the text";
 }
 
+TEST_F(FrameSaveTest, SaveAsAsksBeforeReplacingTheFileItsDefaultExtensionNames) {
+    const fs::path folder = home_.Root() / "pictures";
+    const fs::path existing = folder / "shot.png";
+    struct Case {
+        int answer;
+        bool replaced;
+    };
+    for (const Case c : {Case{IDNO, false}, Case{IDYES, true}}) {
+        SCOPED_TRACE(c.answer);
+        testing_support::WriteTextFile(existing, "the user's picture");
+        NewFrame();
+        ASSERT_TRUE(CreateFrame());
+        OpenBlankDocument();
+        Access::CurrentFile(*frame_).clear();
+        frame_->SetSaveJobRunner([](std::function<void()>) { return true; });
+        // The name typed without its extension; after No the dialog comes back, and is cancelled.
+        backend_->ScriptedDialogs().QueueFileAnswer(platform::FileDialogAnswer{folder / "shot", 0});
+        if (!c.replaced) backend_->ScriptedDialogs().QueueFileAnswer(std::nullopt);
+        DialogAnswers answers({c.answer});
+        Command(frame_commands::kFileSave);
+        ASSERT_EQ(answers.Shown().size(), 1u) << "nothing asked before replacing shot.png";
+        EXPECT_NE(answers.Shown()[0].text.find(L"shot.png"), std::wstring::npos);
+        const std::string now = testing_support::ReadTextFile(existing);
+        EXPECT_EQ(now == "the user's picture", !c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(backend_->ScriptedDialogs().FileRequests().back().initialName, platform::PathToWide(existing));
+            EXPECT_TRUE(Access::CurrentFile(*frame_).empty());
+        } else {
+            EXPECT_EQ(now.rfind("\x89PNG", 0), 0u);
+        }
+        DestroyFrame();  // its quit message is drained by the next NewFrame
+    }
+}
+
 TEST_F(FrameSaveTest, OneCopyJobRunsAtATimeAndClosingWaitsForIt) {
     OpenCapture();
     std::vector<std::function<void()>> held;

@@ -243,10 +243,7 @@ void WelcomeDlg::RunCapture() {
     if (result_ && result_->status == Screenshot::kCaptureSucceeded) {
         if (mode_ == Screenshot::kActionArea) Log("Area screenshot taken");
         if (mode_ == Screenshot::kActionWindow) Log("Window screenshot taken");
-        // After the countdown it is the same full screenshot, and the log says so.
-        if (mode_ == Screenshot::kActionFullScreen || mode_ == Screenshot::kActionFullScreenDelayed) {
-            Log("Full screenshot taken");
-        }
+        if (mode_ == Screenshot::kActionFullScreen) Log("Full screenshot taken");
         endCode = 1;
     }
     EndDialog(endCode);

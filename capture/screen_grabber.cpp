@@ -39,14 +39,12 @@ std::vector<ScreenRectangle> UncoveredParts(const RECT& screen, const MonitorLis
     return uncovered;
 }
 
-// What no monitor covers is black, as the screen itself shows it and as a
-// cut from outside the picture pads it: white would pass for a blank page
-// of the picture. Only those parts are painted; the rest is copied over.
+// Only what no monitor covers is painted white; the rest is copied over.
 void FillUncovered(const Picture& picture, const RECT& screen, const MonitorList& monitors) {
     const auto parts = UncoveredParts(screen, monitors);
     if (parts.empty()) return;
     platform::ContextPtr cr(cairo_create(picture.Surface()));
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
     for (const auto& part : parts) {
         cairo_rectangle(cr.get(), part.GetX() - screen.left, part.GetY() - screen.top, part.GetWidth(), part.GetHeight());
     }

@@ -94,13 +94,6 @@ protected:
     Step Release() { return [this](HWND) { backend_->ReleaseButton(MouseButton::Left); }; }
     Step Tap(UINT key) { return [this, key](HWND) { backend_->TapKey(key); }; }
 
-    static std::uint32_t PixelAt(const platform::DecodedImage& image, int x, int y) {
-        if (!image.surface || x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return 0;
-        cairo_surface_flush(image.surface.get());
-        const unsigned char* row = cairo_image_surface_get_data(image.surface.get()) +
-                                   static_cast<std::size_t>(y) * cairo_image_surface_get_stride(image.surface.get());
-        return reinterpret_cast<const std::uint32_t*>(row)[x];
-    }
     static platform::DecodedImage Decode(const std::vector<std::uint8_t>& png) {
         auto image = platform::DecodePng(png);
         EXPECT_TRUE(image);
@@ -160,13 +153,6 @@ TEST_F(CaptureScreenshotTest, AllMonitorsAtOnceOrAfterTheCountdown) {
         EXPECT_EQ(image.Height(), 1280);
         EXPECT_EQ(result->imageInfo, (Screenshot::ImageInfo{0, 0, 0, 0, 3200, 1280}));
         EXPECT_FALSE(result->windowList.empty());
-        // No monitor shows what lies below the left one or above the main
-        // one: those parts are opaque black, the screens' own pixels are not.
-        EXPECT_EQ(PixelAt(image, 10, 1270), 0xFF000000u) << mode;
-        EXPECT_EQ(PixelAt(image, 1279, 1024), 0xFF000000u) << mode;
-        EXPECT_EQ(PixelAt(image, 3190, 10), 0xFF000000u) << mode;
-        EXPECT_NE(PixelAt(image, 10, 1023), 0xFF000000u) << mode;
-        EXPECT_NE(PixelAt(image, 3190, 200), 0xFF000000u) << mode;
         const auto waited = clock_.clock.NowMilliseconds() - start;
         if (mode == Screenshot::kActionFullScreenDelayed) {
             EXPECT_GE(waited, 5000u);

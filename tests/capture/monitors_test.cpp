@@ -21,7 +21,7 @@ TEST(Monitors, UnionAndLookupOverMixedLayouts) {
     EXPECT_TRUE(Same(found, monitors[0]));
     ASSERT_TRUE(FindMonitorContaining(monitors, POINT{1920, -600}, found));
     EXPECT_TRUE(Same(found, monitors[2]));
-    // Right and bottom edges belong to no monitor; the black band below the
+    // Right and bottom edges belong to no monitor; the white band below the
     // short monitor neither.
     EXPECT_FALSE(FindMonitorContaining(monitors, POINT{-1, 1024}, found));
     EXPECT_FALSE(FindMonitorContaining(monitors, POINT{3000, 0}, found));

@@ -41,8 +41,8 @@ TEST_F(ScreenGrabberTest, TheVirtualScreenStartsAtTheLeftMonitor) {
     EXPECT_EQ(Rgb(picture.GetPixel(0, 0)), Rgb(kDesktopColour));
     EXPECT_EQ(Rgb(picture.GetPixel(1280 + 150, 150)), 0xC03020u);
     EXPECT_EQ(Rgb(picture.GetPixel(1280 + 99, 150)), Rgb(kDesktopColour));
-    // Below the shorter monitor no monitor shows anything: black.
-    EXPECT_EQ(Rgb(picture.GetPixel(10, 1050)), 0u);
+    // Below the shorter monitor no monitor shows anything: white.
+    EXPECT_EQ(Rgb(picture.GetPixel(10, 1050)), 0xFFFFFFu);
     EXPECT_EQ(Rgb(picture.GetPixel(1290, 1050)), Rgb(kDesktopColour));
     EXPECT_FALSE(picture.HasAlpha());
 }
@@ -63,13 +63,13 @@ TEST_F(ScreenGrabberTest, AnAreaAcrossBothMonitorsAndTheBandBelowOne) {
     Picture picture;
     ScreenGrabber grabber(picture);
     ASSERT_TRUE(grabber.GrabVirtualScreen());
-    // Screen (-400, 1000) to (400, 1080): left monitor, its black band below
+    // Screen (-400, 1000) to (400, 1080): left monitor, its white band below
     // 1024, the window on both monitors, the primary monitor.
     ASSERT_TRUE(grabber.CropTo(-400 - grabber.OriginX(), 1000, 800, 80));
     EXPECT_EQ(Rgb(picture.GetPixel(0, 10)), Rgb(kDesktopColour));    // (-400, 1010)
-    EXPECT_EQ(Rgb(picture.GetPixel(0, 50)), 0u);                     // (-400, 1050): no monitor
+    EXPECT_EQ(Rgb(picture.GetPixel(0, 50)), 0xFFFFFFu);              // (-400, 1050): no monitor
     EXPECT_EQ(Rgb(picture.GetPixel(150, 10)), 0x5060A0u);            // (-250, 1010)
-    EXPECT_EQ(Rgb(picture.GetPixel(150, 50)), 0u);                   // the window is not shown off the monitor
+    EXPECT_EQ(Rgb(picture.GetPixel(150, 50)), 0xFFFFFFu);            // the window is not shown off the monitor
     EXPECT_EQ(Rgb(picture.GetPixel(450, 50)), 0x5060A0u);            // (50, 1050) on the primary
     EXPECT_EQ(Rgb(picture.GetPixel(700, 79)), Rgb(kDesktopColour));  // (300, 1079)
 }

@@ -18,6 +18,8 @@
 #include "platform/imaging/jpeg_encoder.h"
 #include "platform/win/window.h"
 #include "platform/win/window_rect.h"
+#include "support/fake_host.h"
+#include "support/fake_telemetry.h"
 
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -90,6 +92,19 @@ public:
                      SWP_NOZORDER | SWP_NOACTIVATE);
         viewTop_ = stripHeight + ContextPanel::GetPanelHeight();
         viewBottom_ = client.cy - footerHeight;
+        // The context panel as it lays out for a shape tool: its row of shapes.
+        editor_ = std::make_shared<CairoEditor::VectorEditor>(400, 300, &editorHost_, &telemetry_);
+        frame_.editor = editor_;
+        for (GlobalTool* tool : frame_.GlobalTools()) tool->SetOptionStore(editor_);
+        context_ = std::make_unique<ContextPanel>(
+            &frame_, std::array<Tool*, 4>{&frame_.circle, &frame_.line, &frame_.rectangle, &frame_.star});
+        if (context_->CreatePanel(host_)) {
+            frame_.AddSubscriber(context_.get());
+            context_->SetWindowPos(nullptr, 0, stripHeight, client.cx, ContextPanel::GetPanelHeight(),
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+            frame_.activeTool = &frame_.rectangle;
+            frame_.NotifyActiveToolChanged(nullptr);
+        }
     }
     ~PanelMap() {
         if (host_) DestroyWindow(host_);
@@ -100,6 +115,15 @@ public:
     // The middle of a button of the strip or the footer, in client coordinates.
     POINT StripButton(int command) { return Middle(strip_.GetToolbarWindow(), command); }
     POINT FooterButton(int command) { return Middle(footer_.m_hWnd, command); }
+    // The middle of a button of the context panel's shapes: rectangle,
+    // circle, star and line, in this order.
+    POINT ShapeButton(int index) {
+        RECT r{};
+        GetWindowRect(context_->ShapeRow().ButtonWindow(index), &r);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(host_, &p);
+        return p;
+    }
     int ViewTop() const { return viewTop_; }
     int ViewBottom() const { return viewBottom_; }
 
@@ -121,10 +145,14 @@ private:
         return p;
     }
 
+    CairoEditor::Testing::RecordingHost editorHost_;
+    CairoEditor::Testing::RecordingTelemetry telemetry_;
+    std::shared_ptr<CairoEditor::VectorEditor> editor_;
     view_testing::FakeFrame frame_;
     HWND host_ = nullptr;
     ToolbarPanel strip_;
     CFooterPanel footer_;
+    std::unique_ptr<ContextPanel> context_;
     int viewTop_ = 0;
     int viewBottom_ = 0;
 };
@@ -215,6 +243,10 @@ protected:
     }
     void ClickOnStrip(int command) {
         const POINT p = map_->StripButton(command);
+        Desktop().Click(area_.x + p.x, area_.y + p.y);
+    }
+    void ClickOnShape(int index) {
+        const POINT p = map_->ShapeButton(index);
         Desktop().Click(area_.x + p.x, area_.y + p.y);
     }
     void ClickOnFooter(int command) {

@@ -79,13 +79,28 @@ LRESULT ContextPanelBundle::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled
     return 0;
 }
 
+// A swatch's corners are transparent: redrawn alone it is drawn over its
+// old self, and the ring of a choice left behind stays. The panel's
+// background goes under it first.
+void ContextPanelBundle::RedrawOverPanel(HWND button) {
+    const HWND panel = ::GetParent(m_hWnd);
+    if (!panel) {
+        ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return;
+    }
+    RECT area{};
+    ::GetClientRect(button, &area);
+    ::MapWindowPoints(button, panel, reinterpret_cast<POINT*>(&area), 2);
+    ::RedrawWindow(panel, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
 void ContextPanelBundle::SelectButton(int index) {
     if (index < 0 || static_cast<size_t>(index) >= buttons_.size() || index == selected_) return;
     auto show = [this](int which, int image) {
         if (which < 0 || static_cast<size_t>(which) >= buttons_.size()) return;
         CBitmapButton& button = *buttons_[static_cast<size_t>(which)];
         button.SetImages(image);
-        if (button.IsWindow()) ::RedrawWindow(button.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        if (button.IsWindow()) RedrawOverPanel(button.m_hWnd);
     };
     show(selected_, 0);
     show(index, 1);

@@ -47,6 +47,7 @@ private:
     LRESULT OnEraseBkgnd(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
     LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void AddButton(const ImagePair& pair, int index);
+    void RedrawOverPanel(HWND button);
 
     Callback callback_;
     bool notifyOnSelect_;

@@ -192,6 +192,42 @@ TEST_F(ContextPanelTest, ClickingAChoiceWritesTheActiveTool) {
     EXPECT_EQ(frame_.calls, (std::vector<std::string>{"set star", "notify", "finish"}));
 }
 
+TEST_F(ContextPanelTest, AChoiceLeftBehindLosesItsRingOnTheScreen) {
+    Build();
+    Tool* pen = tools_.Named("pen");
+    pen->SetColor("color", ToColor(PaletteColor(3), 0.5));
+    Activate(pen);
+    RedrawWindow(parent_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    // What the screen shows of the red swatch.
+    const HWND red = panel_->ColorRow().ButtonWindow(4);
+    const auto shown = [&] {
+        RECT r{};
+        GetClientRect(red, &r);
+        MapWindowPoints(red, parent_, reinterpret_cast<POINT*>(&r), 2);
+        cairo_surface_t* pixels = backend_->PresentedPixels(NativeOf(parent_));
+        std::vector<std::uint32_t> out;
+        if (!pixels) return out;
+        cairo_surface_flush(pixels);
+        for (int y = r.top; y < r.bottom; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(pixels) +
+                                                                     y * cairo_image_surface_get_stride(pixels));
+            out.insert(out.end(), row + r.left, row + r.right);
+        }
+        cairo_surface_destroy(pixels);
+        return out;
+    };
+    const std::vector<std::uint32_t> plain = shown();
+    ASSERT_FALSE(plain.empty());
+    Click(panel_->ColorRow(), 4);
+    Pump();
+    EXPECT_NE(shown(), plain) << "the chosen colour shows no ring";
+    SaveArtefact(parent_, "colour-row-red");
+    Click(panel_->ColorRow(), 3);
+    Pump();
+    EXPECT_EQ(shown(), plain) << "the colour left behind keeps its ring";
+}
+
 class ContextPanelCropTest : public ContextPanelTest {
 protected:
     void StartCrop() {

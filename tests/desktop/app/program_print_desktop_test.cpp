@@ -47,7 +47,12 @@ protected:
         if (!chooser || !WaitUntil([&] { return Desktop().HasFocus(*chooser); }) || !Desktop().WaitForStillScreen())
             return std::nullopt;
         Shot(step + "file-chooser");
-        Type({"key ctrl+a", "type --delay 20 '" + pdf.string() + "'", "key Return"});
+        // The path is pasted, not typed: the chooser completes names as they
+        // are typed, and under load a completion racing the next key doubled
+        // a letter of the path.
+        ChildProcess* clip = Desktop().Spawn({"sh", "-c", "printf %s '" + pdf.string() + "' | xclip -selection clipboard"});
+        EXPECT_TRUE(clip && WaitUntil([&] { return !clip->Running(); })) << "the path was not put on the clipboard";
+        Type({"key ctrl+a", "key ctrl+v", "key Return"});
         if (!WaitUntil([&] { return !run_->Viewable(*chooser) && Desktop().HasFocus(*dialog); })) return std::nullopt;
         if (copies != 1) {
             Chord(XK_Alt_L, XK_s);  // "Copie_s"

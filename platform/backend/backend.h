@@ -209,6 +209,11 @@ public:
     // Shows `damage` (window pixels) of the backing surface, an ARGB32
     // image surface of the window's size. Alpha is honoured for popups.
     virtual void PresentNativeWindow(NativeWindowId window, cairo_surface_t* backing, const RECT& damage) = 0;
+    // A layered window was given a new picture (the premultiplied ARGB32
+    // backing just presented): where the desktop can't blend, the window is
+    // cut to the pixels that show (at least half covered), so transparent
+    // ones are not drawn black.
+    virtual void ShapeNativeWindowToPicture(NativeWindowId /*window*/, cairo_surface_t* /*picture*/) {}
     virtual void SetNativeWindowCursor(NativeWindowId window, const CursorImage& cursor) = 0;
 
     // Pointer position and warping.

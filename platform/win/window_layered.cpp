@@ -127,6 +127,7 @@ BOOL Update(HWND window, const POINT* position, const SIZE* size, HDC source, co
     AddDamage(*node, damage);
     cairo_region_destroy(damage);
     PresentRoot(*node);
+    if (node->native && node->backing) CurrentBackend().ShapeNativeWindowToPicture(node->native, node->backing);
     return TRUE;
 }
 

@@ -62,6 +62,7 @@ public:
     void ActivateNativeWindow(NativeWindowId window) override;
     NativeWindowId ForegroundWindow(bool* own) override;
     void PresentNativeWindow(NativeWindowId window, cairo_surface_t* backing, const RECT& damage) override;
+    void ShapeNativeWindowToPicture(NativeWindowId window, cairo_surface_t* picture) override;
     void SetNativeWindowCursor(NativeWindowId window, const CursorImage& cursor) override;
 
     POINT CursorPosition() override;

@@ -23,6 +23,7 @@ struct GtkBackend::Own {
     bool awaitingMap = false;          // shown, not yet taken in by the window manager
     bool overrideRedirect = false;
     bool inputTransparent = false;
+    bool alphaShaped = false;          // cut to its picture's visible pixels
     cairo_surface_t* shown = nullptr;  // what was presented, for exposures
     GtkIMContext* input = nullptr;
     std::wstring committed;            // text the input method gave during a key press

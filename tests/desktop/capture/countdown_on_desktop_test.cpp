@@ -36,6 +36,17 @@ protected:
     }
     std::vector<XTopLevel> PanelWindows() { return TopLevelsAt(panel_, Desktop().CurrentOptions().gdkScale); }
     RootPoint PanelCentre() const { return RootPoint{panel_.x + panel_.width / 2, panel_.y + panel_.height / 2}; }
+    // The window below shows at every corner of the panel, just inside its
+    // rectangle: the rounded corners are transparent, with or without a
+    // compositor to blend them.
+    bool CornersShowTheWindowBelow() {
+        const int right = panel_.x + panel_.width - 2, bottom = panel_.y + panel_.height - 2;
+        for (const RootPoint corner : {RootPoint{panel_.x + 1, panel_.y + 1}, RootPoint{right, panel_.y + 1},
+                                       RootPoint{panel_.x + 1, bottom}, RootPoint{right, bottom}}) {
+            if (Desktop().Pixel(corner.x, corner.y) != kBelow) return false;
+        }
+        return true;
+    }
 
     RootRect below_;
     RootRect panel_;
@@ -44,7 +55,7 @@ protected:
 TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanel) {
     ShowWindowBelow();
     constexpr DWORD kDelay = 2000;
-    std::atomic<bool> panelShown{false}, managedAbove{false};
+    std::atomic<bool> panelShown{false}, managedAbove{false}, cornersClear{false};
     std::thread driver([&] {
         if (!WaitForPanel()) return;
         panelShown = true;
@@ -52,7 +63,9 @@ TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanel) {
             managedAbove = managedAbove || (w.managed && w.keptAbove && !w.overrideRedirect);
         }
         const RootPoint centre = PanelCentre();
-        if (WaitUntil([&] { return Desktop().Pixel(centre.x, centre.y) != kBelow; })) Shot("countdown");
+        if (!WaitUntil([&] { return Desktop().Pixel(centre.x, centre.y) != kBelow; })) return;
+        cornersClear = WaitUntil([&] { return CornersShowTheWindowBelow(); }, std::chrono::seconds(1));
+        Shot("countdown");
     });
     std::vector<std::uint8_t> png;
     Screenshot::CapturePlacement info;
@@ -63,6 +76,7 @@ TEST_F(CountdownOnDesktopTest, TheScreenIsTakenWhenTheTimeIsUpWithoutThePanel) {
     driver.join();
     ASSERT_TRUE(panelShown) << "the countdown never showed";
     EXPECT_TRUE(managedAbove) << "the panel is not a managed window kept above";
+    EXPECT_TRUE(cornersClear) << "the panel's rounded corners cover the window below";
     ASSERT_EQ(job, 0);
     EXPECT_GE(took, std::chrono::milliseconds(kDelay));
     Picture picture;

@@ -67,19 +67,24 @@ public:
         if (damage.right - damage.left == kWidth && damage.bottom - damage.top == kHeight) {
             ++fullFrames;
             lastFullFrame = Clock::now();
-            lastFullFrameCopySeconds = std::chrono::duration<double>(lastFullFrame - start).count();
+            presentAtLastFullFrame = presentSeconds;
         }
     }
     void ShowNativeWindow(platform::NativeWindowId window, bool visible, bool activate) override {
         HeadlessBackend::ShowNativeWindow(window, visible, activate);
-        if (visible) lastShown = Clock::now();
+        if (visible) {
+            lastShown = Clock::now();
+            presentAtLastShown = presentSeconds;
+        }
     }
+    // The time spent in the copies so far, in all and when the last full
+    // frame was presented and a window last shown.
     double presentSeconds = 0;
+    double presentAtLastFullFrame = 0;
+    double presentAtLastShown = 0;
     int fullFrames = 0;
     Clock::time_point lastFullFrame;
     Clock::time_point lastShown;
-    // The headless desktop's own copy of the last full frame.
-    double lastFullFrameCopySeconds = 0;
 };
 
 TimedBackend* backend = nullptr;
@@ -230,26 +235,27 @@ void BM_AreaCaptureToFirstOverlayFrame(benchmark::State& state) {
             break;
         }
         const int framesBefore = backend->fullFrames;
-        double firstFrameCopy = 0;
+        const double presentBefore = backend->presentSeconds;
+        double presentUntilOnScreen = 0;
         const auto start = Clock::now();
         Clock::time_point first;
         Clock::time_point shown;
         RunCapture(Screenshot::kActionArea, [&](HWND) {
             first = backend->lastFullFrame;
-            firstFrameCopy = backend->lastFullFrameCopySeconds;
             shown = backend->lastShown;
+            const double presentAtEnd = std::max(backend->presentAtLastFullFrame, backend->presentAtLastShown);
+            presentUntilOnScreen = presentAtEnd - presentBefore;
         });
         if (backend->fullFrames == framesBefore || shown < start) {
             state.SkipWithError("the overlay presented no frame or was never shown");
             break;
         }
         // The frame is on the screen once it is presented and its window
-        // shown, whichever comes last. Only the headless desktop's copy of
-        // that frame is taken out, when it is what ends the span; every
-        // present before it is part of the start.
+        // shown, whichever comes last. The headless desktop's copies of
+        // what was presented until then are its own work, not the
+        // overlay's: they are taken out, wherever they fell in the span.
         const Clock::time_point end = std::max(first, shown);
-        const double copy = end == first ? firstFrameCopy : 0.0;
-        const double seconds = std::chrono::duration<double>(end - start).count() - copy;
+        const double seconds = std::chrono::duration<double>(end - start).count() - presentUntilOnScreen;
         state.SetIterationTime(seconds);
         ratios.push_back(seconds / grabSeconds);
     }

@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -86,22 +90,108 @@ void FilterRow(FilterType type, const unsigned char* row, const unsigned char* p
     }
 }
 
-// The bytes taken as signed, summed by size: small sums compress well.
-unsigned long SignedSum(const unsigned char* bytes, size_t length) {
+#if defined(__SSE2__)
+inline __m128i Load(const unsigned char* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+inline __m128i PaethHalf(__m128i a, __m128i b, __m128i c) {
+    const auto absolute = [](__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); };
+    const __m128i pa = absolute(_mm_sub_epi16(b, c));
+    const __m128i pb = absolute(_mm_sub_epi16(a, c));
+    const __m128i pc = absolute(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+    // b where pb <= pc, else c; a where pa <= pb and pa <= pc.
+    const __m128i takeB = _mm_cmpgt_epi16(pc, _mm_sub_epi16(pb, _mm_set1_epi16(1)));
+    const __m128i bc = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+    const __m128i takeA = _mm_and_si128(_mm_cmpgt_epi16(pb, _mm_sub_epi16(pa, _mm_set1_epi16(1))),
+                                        _mm_cmpgt_epi16(pc, _mm_sub_epi16(pa, _mm_set1_epi16(1))));
+    return _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bc));
+}
+
+// The predictions of a filter for the 16 bytes from `i` on; `i` is at
+// least `bpp`, and the row above exists.
+inline __m128i Predict(FilterType type, const unsigned char* row, const unsigned char* prior, size_t bpp, size_t i) {
+    switch (type) {
+    case kSub:
+        return Load(row + i - bpp);
+    case kUp:
+        return Load(prior + i);
+    case kAverage: {
+        // avg_epu8 rounds up; the filter rounds down.
+        const __m128i left = Load(row + i - bpp);
+        const __m128i up = Load(prior + i);
+        const __m128i odd = _mm_and_si128(_mm_xor_si128(left, up), _mm_set1_epi8(1));
+        return _mm_sub_epi8(_mm_avg_epu8(left, up), odd);
+    }
+    case kPaeth: {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i a = Load(row + i - bpp);
+        const __m128i b = Load(prior + i);
+        const __m128i c = Load(prior + i - bpp);
+        const __m128i low = PaethHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+        const __m128i high = PaethHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+        return _mm_packus_epi16(low, high);
+    }
+    default:
+        return _mm_setzero_si128();
+    }
+}
+#endif
+
+// Bytes [from, to) of the row filtered by `type`, as signed, summed by
+// size; `prior` null is a row of zeros.
+unsigned long PlainCost(FilterType type, const unsigned char* row, const unsigned char* prior, size_t bpp, size_t from,
+                        size_t to) {
     unsigned long sum = 0;
-    for (size_t i = 0; i < length; ++i) sum += bytes[i] < 128 ? bytes[i] : 256u - bytes[i];
+    for (size_t i = from; i < to; ++i) {
+        const int left = i >= bpp ? row[i - bpp] : 0;
+        const int up = prior ? prior[i] : 0;
+        const int upLeft = prior && i >= bpp ? prior[i - bpp] : 0;
+        int predicted = 0;
+        switch (type) {
+        case kSub: predicted = left; break;
+        case kUp: predicted = up; break;
+        case kAverage: predicted = (left + up) >> 1; break;
+        case kPaeth: predicted = PaethPredictor(left, up, upLeft); break;
+        default: break;
+        }
+        const unsigned residue = static_cast<unsigned char>(row[i] - predicted);
+        sum += residue < 128 ? residue : 256u - residue;
+    }
     return sum;
 }
 
+// The signed sum of the row filtered by `type`, without writing the
+// filtered bytes: what the choice among the filters compares.
+unsigned long FilterCost(FilterType type, const unsigned char* row, const unsigned char* prior, size_t bpp,
+                         size_t length) {
+#if defined(__SSE2__)
+    // The first pixel, with nothing to its left, the bytes after the last
+    // whole 16 and a row of zeros above go the plain way.
+    if (prior && length >= bpp + 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i sums = zero;
+        size_t i = bpp;
+        for (; i + 16 <= length; i += 16) {
+            const __m128i residue = _mm_sub_epi8(Load(row + i), Predict(type, row, prior, bpp, i));
+            // As signed bytes, by size: the smaller of x and -x unsigned.
+            const __m128i size = _mm_min_epu8(residue, _mm_sub_epi8(zero, residue));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(size, zero));
+        }
+        // Each half holds at most 255 a byte of a row far below 2^32 bytes.
+        const unsigned long middle = static_cast<unsigned long>(static_cast<uint32_t>(_mm_cvtsi128_si32(sums))) +
+                                     static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        return PlainCost(type, row, prior, bpp, 0, bpp) + middle + PlainCost(type, row, prior, bpp, i, length);
+    }
+#endif
+    return PlainCost(type, row, prior, bpp, 0, length);
+}
+
 // The allowed filter with the smallest sum, the earlier one on a tie.
-FilterType ChooseFilter(int allowed, const unsigned char* row, const unsigned char* prior, size_t bpp, size_t length,
-                        std::vector<unsigned char>& scratch) {
+FilterType ChooseFilter(int allowed, const unsigned char* row, const unsigned char* prior, size_t bpp, size_t length) {
     FilterType best = kNone;
     unsigned long bestSum = ~0ul;
     for (int type = kNone; type <= kPaeth; ++type) {
         if (!(allowed & kFilterFlags[type])) continue;
-        FilterRow(static_cast<FilterType>(type), row, prior, bpp, length, scratch.data());
-        const unsigned long sum = SignedSum(scratch.data() + 1, length);
+        const unsigned long sum = FilterCost(static_cast<FilterType>(type), row, prior, bpp, length);
         if (sum < bestSum) {
             bestSum = sum;
             best = static_cast<FilterType>(type);
@@ -251,7 +341,6 @@ struct Worker {
     Deflater trial;
     std::vector<unsigned char> filtered;
     std::vector<unsigned char> dictionary;
-    std::vector<unsigned char> scratch;
     std::vector<unsigned char> trialOut;
     std::vector<unsigned char> output;  // a unit's compressed bytes
     std::vector<unsigned char> scratchRows;
@@ -272,11 +361,10 @@ void FilterRows(const Job& job, uint32_t begin, uint32_t end, Worker& worker, st
 
 void ChooseRowFilters(Job& job, uint32_t begin, uint32_t end, Worker& worker) {
     const PngImageRows& image = *job.image;
-    worker.scratch.resize(image.rowBytes + 1);
     if (begin == end) return;
     for (RowWalk walk(image, begin, end, worker.rows); !walk.Done(); walk.Next()) {
         job.types[walk.Index()] = ChooseFilter(job.allowed, walk.Row(), walk.Prior(), image.bytesPerPixel,
-                                               image.rowBytes, worker.scratch);
+                                               image.rowBytes);
     }
 }
 
@@ -408,58 +496,131 @@ struct Phase {
     bool prepareBefore;  // a new band of rows is made before it
 };
 
-// Runs the phases in order on up to `threads` threads with this one. Each
-// thread keeps its buffers from phase to phase; all wait for each other
-// at the end of a phase, and this thread makes the band of the next one
-// then, while no other reads a row.
+// Runs the phases in order on up to `threads` threads. Each thread keeps
+// its buffers from phase to phase; all wait for each other at the end of
+// a phase. When the rows are made in bands, a band is made before its
+// first phase: by this thread at the end of the phase before, while no
+// other reads a row; or, when the source holds two bands, by this thread
+// alone while the others still read the band before, the next band then
+// read once they are done with it.
 class PhaseRunner {
 public:
-    PhaseRunner(Job& job, std::vector<Phase> phases) : job_(job), phases_(std::move(phases)) {}
+    PhaseRunner(Job& job, std::vector<Phase> phases) : job_(job), phases_(std::move(phases)) {
+        for (size_t phase = 0; phase < phases_.size(); ++phase) {
+            if (phase == 0 || StartsBand(phase)) bandStarts_.push_back(phase);
+            bandOf_.push_back(bandStarts_.size() - 1);
+        }
+    }
 
     bool Run(unsigned threads) {
         if (phases_.empty()) return true;
-        if (!PrepareFor(0)) return false;
+        ahead_ = threads > 1 && job_.image->prepare && job_.image->publish;
+        const bool prepared = !ahead_;
+        if (prepared && !PrepareFor(0)) return false;
         std::vector<std::thread> helpers;
         {
             // The helpers start once their number is known.
             const std::lock_guard<std::mutex> lock(mutex_);
+            // Making bands ahead, this thread only makes them.
+            const unsigned wanted = ahead_ ? threads : threads - 1;
             try {
-                for (unsigned i = 1; i < threads; ++i) helpers.emplace_back([this] { Work(false); });
+                for (unsigned i = 0; i < wanted; ++i) helpers.emplace_back([this] { Work(false); });
             } catch (const std::system_error&) {
                 // Fewer helpers: the threads there are do the rest.
             }
-            members_ = static_cast<unsigned>(helpers.size()) + 1;
+            if (ahead_ && helpers.empty()) ahead_ = false;
+            members_ = static_cast<unsigned>(helpers.size()) + (ahead_ ? 0 : 1);
         }
-        Work(true);
+        if (ahead_) {
+            MakeBandsAhead();
+        } else if (prepared || PrepareFor(0)) {
+            Work(true);
+        } else {
+            failed_ = true;  // no helper runs: nothing waits for this thread
+        }
         for (std::thread& helper : helpers) helper.join();
         return !failed_;
     }
 
 private:
-    bool PrepareFor(size_t phase) {
-        if (!phases_[phase].prepareBefore || !job_.image->prepare) return true;
+    bool StartsBand(size_t phase) const { return phases_[phase].prepareBefore && job_.image->prepare; }
+
+    // The rows of the band that starts at `phase`: the dictionary rows
+    // before it, and the row above them, included.
+    bool PrepareBand(size_t phase) {
         const uint32_t begin = UnitBegin(job_, phases_[phase].first);
-        // The dictionary rows before the band, and the row above them.
         const uint32_t dictionary = DictionaryRows(job_, begin);
         const uint32_t first = begin - dictionary - (begin > dictionary ? 1 : 0);
         return job_.image->prepare(job_.image->closure, first, UnitEnd(job_, phases_[phase].end - 1));
     }
 
+    bool PrepareFor(size_t phase) {
+        if (!StartsBand(phase)) return true;
+        if (!PrepareBand(phase)) return false;
+        if (job_.image->publish) job_.image->publish(job_.image->closure);
+        return true;
+    }
+
+    // This thread's part when bands are made ahead: the next band is made
+    // while the others read the one before, and handed over once they are
+    // done with it.
+    void MakeBandsAhead() {
+        const size_t bands = bandStarts_.size();
+        for (size_t band = 0; band < bands; ++band) {
+            const bool made = !failed_ && PrepareBand(bandStarts_[band]);
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return finished_ >= band; });
+            if (!made || failed_) {
+                // The others go through their phases without work.
+                failed_ = true;
+                published_ = bands;
+                done_.notify_all();
+                return;
+            }
+            job_.image->publish(job_.image->closure);
+            published_ = band + 1;
+            done_.notify_all();
+        }
+    }
+
+    // Opens the phase after `phase`; under the lock.
+    void OpenAfter(size_t phase) {
+        arrived_ = 0;
+        const bool more = phase + 1 < phases_.size();
+        if (!more || bandOf_[phase + 1] != bandOf_[phase]) ++finished_;
+        next_ = more ? phases_[phase + 1].first : 0;
+        opened_ = phase + 1;
+        done_.notify_all();
+    }
+
     void FinishPhase(size_t phase, bool calling) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++arrived_;
+        if (ahead_) {
+            // The last to arrive opens the next phase.
+            if (arrived_ == members_) {
+                OpenAfter(phase);
+            } else {
+                done_.wait(lock, [&] { return opened_ > phase; });
+            }
+            return;
+        }
         if (!calling) {
             if (arrived_ == members_) done_.notify_all();
             done_.wait(lock, [&] { return opened_ > phase; });
             return;
         }
         done_.wait(lock, [&] { return arrived_ == members_; });
-        arrived_ = 0;
         const bool more = phase + 1 < phases_.size();
         if (more && !failed_ && !PrepareFor(phase + 1)) failed_ = true;
-        next_ = more ? phases_[phase + 1].first : 0;
-        opened_ = phase + 1;
-        done_.notify_all();
+        OpenAfter(phase);
+    }
+
+    // Made ahead, a band is read once it is handed over.
+    void AwaitBand(size_t phase) {
+        if (!ahead_ || !StartsBand(phase)) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return published_ > bandOf_[phase]; });
     }
 
     void Work(bool calling) noexcept {
@@ -475,6 +636,7 @@ private:
         }
         for (size_t phase = 0; phase < phases_.size(); ++phase) {
             const Phase& current = phases_[phase];
+            AwaitBand(phase);
             for (uint32_t unit = next_++; unit < current.end && !failed_; unit = next_++) {
                 try {
                     if (!current.step(job_, unit, *worker)) failed_ = true;
@@ -488,6 +650,9 @@ private:
 
     Job& job_;
     std::vector<Phase> phases_;
+    std::vector<size_t> bandStarts_;  // the first phase of every band
+    std::vector<size_t> bandOf_;      // the band of every phase
+    bool ahead_ = false;
     std::atomic<uint32_t> next_{0};
     std::atomic<bool> failed_{false};
     std::mutex mutex_;
@@ -495,6 +660,8 @@ private:
     unsigned members_ = 1;
     unsigned arrived_ = 0;
     size_t opened_ = 0;
+    size_t published_ = 0;  // bands handed over to be read
+    size_t finished_ = 0;   // bands whose rows are all read
 };
 
 unsigned ThreadCount(int requested, uint32_t units) {

@@ -36,6 +36,12 @@ struct PngImageRows {
     // calling thread while no other row is being read; rows outside the
     // band last prepared are not read. False stops the encoding.
     bool (*prepare)(void* closure, uint32_t first, uint32_t end) = nullptr;
+    // Optional, with `prepare`: the source holds two bands, so the next
+    // one is made while the rows of the one before are still read. Then
+    // `prepare` makes a band that is not read yet, and `publish(closure)`,
+    // on the calling thread while no row is being read, makes the band
+    // prepared last the one that is read.
+    void (*publish)(void* closure) = nullptr;
     void* closure = nullptr;
 };
 

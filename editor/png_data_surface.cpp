@@ -134,34 +134,53 @@ bool AppendBytes(void* closure, const unsigned char* data, size_t length) noexce
     }
 }
 
-// The band of rows the encoder reads now, drawn on demand.
+// The band of rows the encoder reads, and the next one, drawn while the
+// encoder still reads the one before.
 class Band {
 public:
     Band(int width, PngBandPainter paint, void* closure) : width_(width), paint_(paint), closure_(closure) {}
     Band(const Band&) = delete;
     Band& operator=(const Band&) = delete;
     ~Band() {
-        if (surface_) cairo_surface_destroy(surface_);
+        for (Slot& slot : slots_) {
+            if (slot.surface) cairo_surface_destroy(slot.surface);
+        }
     }
 
     static bool Prepare(void* closure, uint32_t first, uint32_t end) {
         return static_cast<Band*>(closure)->Draw(first, end);
     }
+    static void Publish(void* closure) {
+        auto* band = static_cast<Band*>(closure);
+        band->read_ = band->drawn_;
+    }
     static void Convert(const void* source, uint32_t row, unsigned char* out) {
         const auto* band = static_cast<const Band*>(source);
-        ConvertOpaqueRow(band->data_ + (row - band->top_) * band->stride_, static_cast<uint32_t>(band->width_), out);
+        const Slot& slot = band->slots_[band->read_];
+        ConvertOpaqueRow(slot.data + (row - slot.top) * slot.stride, static_cast<uint32_t>(band->width_), out);
     }
 
 private:
+    struct Slot {
+        cairo_surface_t* surface = nullptr;
+        unsigned char* data = nullptr;
+        size_t stride = 0;
+        int capacity = 0;
+        uint32_t top = 0;
+    };
+
+    // Into the slot that is not read.
     bool Draw(uint32_t first, uint32_t end) {
         const int rows = static_cast<int>(end - first);
-        if (!Reserve(rows)) return false;
-        std::memset(data_, 0, stride_ * static_cast<size_t>(capacity_));
-        cairo_surface_mark_dirty(surface_);
-        top_ = first;
+        drawn_ = read_ ^ 1;
+        Slot& slot = slots_[drawn_];
+        if (!Reserve(slot, rows)) return false;
+        std::memset(slot.data, 0, slot.stride * static_cast<size_t>(slot.capacity));
+        cairo_surface_mark_dirty(slot.surface);
+        slot.top = first;
         // The painter sees a band exactly as tall as the rows asked for.
-        cairo_surface_t* view = cairo_image_surface_create_for_data(data_, CAIRO_FORMAT_RGB24, width_, rows,
-                                                                    static_cast<int>(stride_));
+        cairo_surface_t* view = cairo_image_surface_create_for_data(slot.data, CAIRO_FORMAT_RGB24, width_, rows,
+                                                                    static_cast<int>(slot.stride));
         bool drawn = cairo_surface_status(view) == CAIRO_STATUS_SUCCESS &&
                      paint_(closure_, view, static_cast<int>(first));
         cairo_surface_flush(view);
@@ -169,27 +188,25 @@ private:
         return drawn;
     }
 
-    bool Reserve(int rows) {
-        if (surface_ && rows <= capacity_) return true;
-        if (surface_) cairo_surface_destroy(surface_);
+    bool Reserve(Slot& slot, int rows) {
+        if (slot.surface && rows <= slot.capacity) return true;
+        if (slot.surface) cairo_surface_destroy(slot.surface);
         // A little room, so that a band that reaches further back than the
         // first one needs no new surface.
-        capacity_ = rows + 8;
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, capacity_);
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
-        data_ = cairo_image_surface_get_data(surface_);
-        stride_ = static_cast<size_t>(cairo_image_surface_get_stride(surface_));
-        return data_ != nullptr;
+        slot.capacity = rows + 8;
+        slot.surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, slot.capacity);
+        if (cairo_surface_status(slot.surface) != CAIRO_STATUS_SUCCESS) return false;
+        slot.data = cairo_image_surface_get_data(slot.surface);
+        slot.stride = static_cast<size_t>(cairo_image_surface_get_stride(slot.surface));
+        return slot.data != nullptr;
     }
 
     const int width_;
     const PngBandPainter paint_;
     void* const closure_;
-    cairo_surface_t* surface_ = nullptr;
-    unsigned char* data_ = nullptr;
-    size_t stride_ = 0;
-    int capacity_ = 0;
-    uint32_t top_ = 0;
+    Slot slots_[2];
+    int read_ = 0;
+    int drawn_ = 0;
 };
 
 bool WriteBands(int width, int height, PngBandPainter paint, void* closure, const PngTexts& texts,
@@ -208,6 +225,7 @@ bool WriteBands(int width, int height, PngBandPainter paint, void* closure, cons
     image.convert = &Band::Convert;
     image.source = &band;
     image.prepare = &Band::Prepare;
+    image.publish = &Band::Publish;
     image.closure = &band;
     return header.EncodeRows(image, texts, compression, &AppendBytes, &out);
 }

@@ -297,7 +297,9 @@ private:
     Point GetContentExtent() const;
     void CenterOnContent();
     void ScrollToKeep(const Point& anchor, const Point& windowPoint);
-    void DrawObjectsForExport(cairo_t* context);
+    // Objects whose drawing can't reach `area` (canvas units) are left
+    // out; every object is drawn without one.
+    void DrawObjectsForExport(cairo_t* context, const BoundingBox* area = nullptr);
     // The picture's rows from `top` down into a band surface.
     static bool DrawPictureBand(void* editor, cairo_surface_t* band, int top);
     void ReattachPainter();

@@ -148,7 +148,23 @@ bool VectorEditor::FillOuterBackground(cairo_surface_t* surface, int x, int y, i
     return true;
 }
 
-void VectorEditor::DrawObjectsForExport(cairo_t* context) {
+namespace {
+
+// What an object draws lies within its dirty bounds but for arrow heads,
+// shadows and antialiased fringes, which the margin covers twice over.
+constexpr double kExportCullMargin = 32.0;
+
+bool MayReach(const DrawObject& object, const BoundingBox* area) {
+    if (!area) return true;
+    BoundingBox reach = object.GetDirtyBounds();
+    if (!reach.IsValid()) return true;
+    reach.Inflate(kExportCullMargin);
+    return reach.Intersects(*area);
+}
+
+}  // namespace
+
+void VectorEditor::DrawObjectsForExport(cairo_t* context, const BoundingBox* area) {
     canvas.Paint(context);
     painter.SetContext(context);
     const std::shared_ptr<DrawObject> created = creationEditor.GetObject();
@@ -156,9 +172,9 @@ void VectorEditor::DrawObjectsForExport(cairo_t* context) {
     // changes the scene.
     const Scene::ObjectList objects = scene.GetObjects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (*it != created) (*it)->Draw();
+        if (*it != created && MayReach(**it, area)) (*it)->Draw();
     }
-    if (created) created->Draw();
+    if (created && MayReach(*created, area)) created->Draw();
 }
 
 void VectorEditor::DrawPicture(const Surface& surface) {
@@ -176,7 +192,10 @@ bool VectorEditor::DrawPictureBand(void* editor, cairo_surface_t* band, int top)
     const bool drawn = cairo_status(context.get()) == CAIRO_STATUS_SUCCESS;
     if (drawn) {
         cairo_translate(context.get(), 0, -top);
-        self->DrawObjectsForExport(context.get());
+        // A band is a strip of the picture: most objects lie wholly above
+        // or below it, and only the others are drawn.
+        const BoundingBox area(0, top, cairo_image_surface_get_width(band), top + cairo_image_surface_get_height(band));
+        self->DrawObjectsForExport(context.get(), &area);
     }
     self->ReattachPainter();
     return drawn;

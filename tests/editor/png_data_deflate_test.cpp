@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -140,6 +141,69 @@ TEST(PngDataDeflateTest, TheStreamIsOneZlibStreamWithItsChecksum) {
     EXPECT_TRUE(none.empty());
 }
 
+// The signed sum by size of a row filtered by `type`, worked out here byte
+// by byte as the PNG specification defines the filters.
+unsigned long ReferenceCost(int type, const unsigned char* row, const unsigned char* prior, size_t bpp,
+                            size_t length) {
+    unsigned long sum = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0;
+        const int b = prior ? prior[i] : 0;
+        const int c = prior && i >= bpp ? prior[i - bpp] : 0;
+        const int p = a + b - c;
+        const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        const int paeth = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+        const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+        const unsigned residue = static_cast<unsigned char>(row[i] - predicted[type]);
+        sum += residue < 128 ? residue : 256 - residue;
+    }
+    return sum;
+}
+
+// Without the choice of leaving rows unfiltered, every row gets the
+// allowed filter whose residues have the least signed sum (the first on a
+// tie), whatever the pixel size and the row length, noisy rows and flat
+// ones alike.
+TEST(PngDataDeflateTest, EveryRowGetsTheFilterWithTheLeastSum) {
+    const int allowed = PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_AVG | PNG_FILTER_PAETH;
+    struct Case {
+        uint32_t width;
+        uint8_t colorType;
+        uint8_t bitDepth;
+    };
+    for (const Case& c : {Case{1, PNG_COLOR_TYPE_RGB, 8}, Case{5, PNG_COLOR_TYPE_GRAY, 8},
+                          Case{333, PNG_COLOR_TYPE_RGB, 8}, Case{257, PNG_COLOR_TYPE_RGB_ALPHA, 8},
+                          Case{101, PNG_COLOR_TYPE_GRAY_ALPHA, 8}, Case{77, PNG_COLOR_TYPE_RGB, 16},
+                          Case{90, PNG_COLOR_TYPE_RGB_ALPHA, 16}}) {
+        PngRaster raster = MakeRaster(c.width, 60, c.colorType, c.bitDepth);
+        // Rows of full noise, where every filter's residues differ.
+        uint32_t seed = 7;
+        for (uint32_t y = 40; y < 60; ++y) {
+            for (size_t i = 0; i < raster.rows.RowBytes(); ++i) {
+                seed = seed * 1103515245u + 12345u;
+                raster.rows.Data()[y][i] = static_cast<unsigned char>(seed >> 24);
+            }
+        }
+        const size_t bpp = PngFilterDistance(c.colorType, c.bitDepth);
+        const size_t rowBytes = raster.rows.RowBytes();
+        const PngImageRows rows{raster.rows.Data(), raster.rows.Count(), rowBytes, bpp};
+        Bytes stream;
+        ASSERT_TRUE(DeflatePngImage(rows, PngCompression{6, allowed, 0, 2}, stream));
+        Bytes inflated((rowBytes + 1) * 60);
+        uLongf length = inflated.size();
+        ASSERT_EQ(uncompress(inflated.data(), &length, stream.data(), stream.size()), Z_OK);
+        for (uint32_t y = 0; y < 60; ++y) {
+            const unsigned char* row = raster.rows.Data()[y];
+            const unsigned char* prior = y > 0 ? raster.rows.Data()[y - 1] : nullptr;
+            int best = 1;
+            for (int type = 2; type <= 4; ++type) {
+                if (ReferenceCost(type, row, prior, bpp, rowBytes) < ReferenceCost(best, row, prior, bpp, rowBytes)) best = type;
+            }
+            EXPECT_EQ(inflated[y * (rowBytes + 1)], best) << "width " << c.width << ", bpp " << bpp << ", row " << y;
+        }
+    }
+}
+
 void FromLibpng(png_structp png, png_bytep data, size_t length) {
     auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -251,13 +315,16 @@ TEST(PngDataDeflateTest, NoLargerThanLibpngsAdaptiveFiltering) {
 }
 
 // Rows made a band at a time: the encoder reads only rows of the band it
-// asked for last, asks for each band on the calling thread, and writes
-// the same stream as from rows that all exist.
+// asked for last (or, when the source holds two bands, the one it last
+// handed over), asks for each band on the calling thread, and writes the
+// same stream as from rows that all exist.
 struct Bands {
     const PngRaster* raster;
     std::thread::id caller;
     uint32_t first = 0, end = 0, next = 0;
+    uint32_t madeFirst = 0, madeEnd = 0;  // made, not handed over yet
     int bands = 0;
+    int published = 0;
     int failAt = -1;
     std::atomic<bool> strayRead{false};
     std::atomic<bool> strayThread{false};
@@ -268,10 +335,22 @@ struct Bands {
         // Each band takes up where the one before ended.
         EXPECT_LE(first, self->next);
         EXPECT_GT(end, self->next);
-        self->first = first;
-        self->end = end;
+        self->madeFirst = first;
+        self->madeEnd = end;
         self->next = end;
         return self->bands++ != self->failAt;
+    }
+    static bool PrepareAndRead(void* closure, uint32_t first, uint32_t end) {
+        const bool made = Prepare(closure, first, end);
+        Publish(closure);
+        return made;
+    }
+    static void Publish(void* closure) {
+        auto* self = static_cast<Bands*>(closure);
+        if (std::this_thread::get_id() != self->caller) self->strayThread = true;
+        self->first = self->madeFirst;
+        self->end = self->madeEnd;
+        ++self->published;
     }
     static void Convert(const void* source, uint32_t row, unsigned char* out) {
         auto* self = const_cast<Bands*>(static_cast<const Bands*>(source));
@@ -286,34 +365,43 @@ TEST(PngDataDeflateTest, RowsMadeBandByBandGiveTheSameStream) {
     ASSERT_TRUE(data.IsValid());
     const PngRaster& raster = *data.GetRaster();
     const PngImageRows all{raster.rows.Data(), raster.rows.Count(), raster.rows.RowBytes(), 3};
-    for (int threads : {1, 3}) {
-        const PngCompression compression{6, PNG_ALL_FILTERS, 0, threads};
-        Bytes whole;
-        ASSERT_TRUE(DeflatePngImage(all, compression, whole));
-        Bands bands;
-        bands.raster = &raster;
-        bands.caller = std::this_thread::get_id();
-        PngImageRows banded{nullptr, raster.rows.Count(), raster.rows.RowBytes(), 3};
-        banded.convert = &Bands::Convert;
-        banded.source = &bands;
-        banded.prepare = &Bands::Prepare;
-        banded.closure = &bands;
-        Bytes stream;
-        ASSERT_TRUE(DeflatePngImage(banded, compression, stream)) << threads;
-        EXPECT_EQ(stream, whole) << threads;
-        EXPECT_GT(bands.bands, 1) << threads;
-        EXPECT_EQ(bands.next, raster.height);
-        EXPECT_FALSE(bands.strayRead) << threads;
-        EXPECT_FALSE(bands.strayThread) << threads;
+    for (const bool twoBands : {false, true}) {
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << (twoBands ? "made ahead, " : "") << threads << " threads");
+            const PngCompression compression{6, PNG_ALL_FILTERS, 0, threads};
+            Bytes whole;
+            ASSERT_TRUE(DeflatePngImage(all, compression, whole));
+            Bands bands;
+            bands.raster = &raster;
+            bands.caller = std::this_thread::get_id();
+            PngImageRows banded{nullptr, raster.rows.Count(), raster.rows.RowBytes(), 3};
+            banded.convert = &Bands::Convert;
+            banded.source = &bands;
+            banded.prepare = twoBands ? &Bands::Prepare : &Bands::PrepareAndRead;
+            banded.publish = twoBands ? &Bands::Publish : nullptr;
+            banded.closure = &bands;
+            Bytes stream;
+            ASSERT_TRUE(DeflatePngImage(banded, compression, stream));
+            EXPECT_EQ(stream, whole);
+            EXPECT_GT(bands.bands, 1);
+            EXPECT_EQ(bands.published, bands.bands);
+            EXPECT_EQ(bands.next, raster.height);
+            EXPECT_FALSE(bands.strayRead);
+            EXPECT_FALSE(bands.strayThread);
 
-        Bands failing;
-        failing.raster = &raster;
-        failing.caller = std::this_thread::get_id();
-        failing.failAt = 1;
-        banded.source = banded.closure = &failing;
-        Bytes none{1, 2};
-        EXPECT_FALSE(DeflatePngImage(banded, compression, none)) << threads;
-        EXPECT_TRUE(none.empty());
+            // A band that can't be made ends the encoding, the first or a later one.
+            for (int failAt : {0, 1}) {
+                Bands failing;
+                failing.raster = &raster;
+                failing.caller = std::this_thread::get_id();
+                failing.failAt = failAt;
+                banded.source = banded.closure = &failing;
+                Bytes none{1, 2};
+                EXPECT_FALSE(DeflatePngImage(banded, compression, none)) << failAt;
+                EXPECT_TRUE(none.empty());
+                EXPECT_FALSE(failing.strayRead);
+            }
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // exactly the picture drawn whole, and the editor must paint and take
 // input afterwards as it did before.
 
+#include "editor/draw_object_text.h"
+#include "editor/option_keys.h"
 #include "editor/surface.h"
 #include "editor/vector_editor.h"
 #include "support/fake_host.h"
@@ -126,6 +128,40 @@ TEST_F(EditorExportTest, AfterTheExportTheEditorPaintsAndTakesInputAsBefore) {
     std::vector<unsigned char> again;
     ASSERT_TRUE(editor.EncodePng(again, "", "", nullptr));
     EXPECT_EQ(again, png);
+}
+
+// Bands draw only the objects that can reach them. Short objects of every
+// kind, with thick strokes, shadows and arrow heads, start on every row
+// down the picture, so that whatever rows a band ends on, objects of each
+// kind stop just short of it and start just past it: each band must still
+// hold every pixel they draw.
+TEST(EditorExportCullingTest, ObjectsNearEveryBandEdgeAreDrawnAsWhole) {
+    RecordingHost host;
+    RecordingTelemetry telemetry;
+    VectorEditor editor{kWidth, kHeight, &host, &telemetry};
+    editor.SetImage(MakePicture().GetCairoSurface());
+    editor.SetDefaultOption(OptionKey::Width, 14);
+    // A hide patch pixelates everything below it when it is made: a few
+    // of them keep the test quick.
+    static const char* const tools[] = {"arrow", "line", "rectangle", "circle", "star", "pen", "text"};
+    int index = 0;
+    for (int top = 6; top + 40 < kHeight; top += 3, ++index) {
+        const char* tool = index % 250 == 125 ? "hide" : tools[index % 7];
+        if (std::strcmp(tool, "arrow") == 0) editor.SetDefaultOption(OptionKey::Type, (index / 8) % 3);
+        const Point a(30 + (index * 173) % (kWidth - 200), top);
+        auto object = editor.CreateObject(tool, a, a + Point(120, 18 + index % 7));
+        ASSERT_TRUE(object) << tool;
+        if (auto text = std::dynamic_pointer_cast<DrawObjectText>(object)) text->SetText("Band edge");
+        object->SetState(DrawObject::Normal);
+        editor.GetScene().Add(object, false);
+    }
+    const Surface whole = Opaque(kWidth, kHeight);
+    editor.RenderToSurface(whole);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(editor.EncodePng(png, "Pictrix", "notes", nullptr));
+    Surface decoded;
+    ASSERT_TRUE(decoded.ReadPng(png).IsSuccess());
+    EXPECT_TRUE(SamePixels(decoded, whole));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // - VectorEditor::EncodePng with both text chunks against one libpng pass
 //   over the same pixels at zlib's level 6 without row filters (target
 //   <= 0.5x), and its size against libpng's defaults (target <= 1x).
+// Each figure and its baseline run five times, in a random order among the
+// others, and their medians are compared.
 
 #include "bench/quiet_host.h"
 #include "bench/reporter.h"
@@ -214,15 +216,17 @@ void BM_LibpngDefaults(benchmark::State& state) { LibpngPass(state, false); }
 
 BENCHMARK(BM_DirtyRepaintAfterMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRepaintAfterMove)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_LibpngUnfilteredLevel6)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(5);
+BENCHMARK(BM_LibpngUnfilteredLevel6)->Unit(benchmark::kMillisecond)->Iterations(8)->Repetitions(5);
 BENCHMARK(BM_LibpngDefaults)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> arguments = bench::InterleavedArguments(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("dirty repaint / full repaint after a move (4K window)", "BM_DirtyRepaintAfterMove",

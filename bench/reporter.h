@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,14 +74,38 @@ private:
         if (run.error_occurred) return;
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         if (run.run_type == Run::RT_Aggregate && !median) return;
-        Kept& kept = runs_[run.run_name.str()];
+        Kept& kept = runs_[WithoutRepeats(run.run_name.str())];
         if (kept.median && !median) return;
         kept.median = median;
         kept.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         for (const auto& [name, counter] : run.counters) kept.counters[name] = counter.value;
     }
 
+    // Runs are named as without repetitions, so that asking for them
+    // changes no name a summary line looks up.
+    static std::string WithoutRepeats(std::string name) {
+        const std::size_t at = name.find("/repeats:");
+        if (at == std::string::npos) return name;
+        const std::size_t end = name.find('/', at + 1);
+        name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        return name;
+    }
+
     std::map<std::string, Kept> runs_;
 };
+
+// The program's arguments with the repetitions of all benchmarks run in a
+// random order among each other's, unless the command line says: load
+// on the machine that comes and goes then weighs on a figure and on its
+// baseline alike, and the median of each is kept.
+inline std::vector<char*> InterleavedArguments(int argc, char** argv) {
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments(argv, argv + argc);
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i) chosen = chosen || std::strstr(argv[i], "random_interleaving") != nullptr;
+    if (!chosen) arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
 }  // namespace bench

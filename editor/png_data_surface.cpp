@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace CairoEditor {
@@ -37,21 +38,26 @@ inline uint32_t MultiplyAlpha(uint32_t alpha, uint32_t color) {
     return (t + (t >> 8)) >> 8;
 }
 
-// A row read as B, G, R, A bytes: premultiplied in place where it needs it.
-void PremultiplyRow(unsigned char* row, png_uint_32 width) {
+// A row read as the file holds it (R, G, B or R, G, B, A bytes) as cairo's
+// native words, premultiplied. One pass of our own does what libpng's
+// channel swap, filler and a premultiply pass would do in three.
+void RowToCairo(const unsigned char* in, bool alpha, png_uint_32 width, unsigned char* row) {
     auto* words = reinterpret_cast<uint32_t*>(row);
-    for (png_uint_32 x = 0; x < width; ++x) {
-        const uint32_t word = words[x];
-        const uint32_t alpha = word >> 24;
-        if (alpha == 0xff) continue;
-        if (alpha == 0) {
-            words[x] = 0;
-            continue;
+    if (!alpha) {
+        for (png_uint_32 x = 0; x < width; ++x, in += 3) {
+            words[x] = 0xff000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
         }
-        const uint32_t red = MultiplyAlpha(alpha, (word >> 16) & 0xff);
-        const uint32_t green = MultiplyAlpha(alpha, (word >> 8) & 0xff);
-        const uint32_t blue = MultiplyAlpha(alpha, word & 0xff);
-        words[x] = alpha << 24 | red << 16 | green << 8 | blue;
+        return;
+    }
+    for (png_uint_32 x = 0; x < width; ++x, in += 4) {
+        const uint32_t a = in[3];
+        if (a == 0xff) {
+            words[x] = 0xff000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
+        } else if (a == 0) {
+            words[x] = 0;
+        } else {
+            words[x] = a << 24 | MultiplyAlpha(a, in[0]) << 16 | MultiplyAlpha(a, in[1]) << 8 | MultiplyAlpha(a, in[2]);
+        }
     }
 }
 
@@ -91,18 +97,16 @@ bool ReadHeader(png_structp png, png_infop info, MemoryInput* input, Header* hea
     if (colorType != PNG_COLOR_TYPE_RGB && colorType != PNG_COLOR_TYPE_RGB_ALPHA) return false;
     if (header->width == 0 || header->height == 0 || header->width > kMaxSide || header->height > kMaxSide) return false;
     header->alpha = colorType == PNG_COLOR_TYPE_RGB_ALPHA;
-    png_set_bgr(png);
-    if (!header->alpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
-    return png_get_rowbytes(png, info) == size_t{header->width} * 4;
+    return png_get_rowbytes(png, info) == size_t{header->width} * (header->alpha ? 4 : 3);
 }
 
-bool ReadRows(png_structp png, const Header* header, unsigned char* pixels, size_t stride) {
+// `scratch` holds one row as the file has it.
+bool ReadRows(png_structp png, const Header* header, unsigned char* scratch, unsigned char* pixels, size_t stride) {
     if (setjmp(png_jmpbuf(png))) return false;
     for (png_uint_32 y = 0; y < header->height; ++y) {
-        unsigned char* row = pixels + y * stride;
-        png_read_row(png, row, nullptr);
-        if (header->alpha) PremultiplyRow(row, header->width);
+        png_read_row(png, scratch, nullptr);
+        RowToCairo(scratch, header->alpha, header->width, pixels + y * stride);
     }
     png_read_end(png, nullptr);
     return true;
@@ -302,7 +306,8 @@ cairo_surface_t* ReadCommonPng(const unsigned char* data, size_t size) {
         return nullptr;
     }
     const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(surface));
-    if (!ReadRows(structs.png, &header, cairo_image_surface_get_data(surface), stride)) {
+    std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[size_t{header.width} * 4]);
+    if (!scratch || !ReadRows(structs.png, &header, scratch.get(), cairo_image_surface_get_data(surface), stride)) {
         cairo_surface_destroy(surface);
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -486,11 +487,10 @@ bool CompressUnit(Job& job, uint32_t unit, Worker& worker) {
 
 // ---- Threads ----
 
-using UnitStep = bool (*)(Job&, uint32_t, Worker&);
-
-// One step over units [first, end), shared out among the threads.
+// Units [first, end), shared out among the threads: the filters of every
+// unit are chosen, and a unit is compressed as soon as its own filters
+// and those of the unit before it (its dictionary's rows) are chosen.
 struct Phase {
-    UnitStep step;
     uint32_t first;
     uint32_t end;
     bool prepareBefore;  // a new band of rows is made before it
@@ -505,7 +505,8 @@ struct Phase {
 // read once they are done with it.
 class PhaseRunner {
 public:
-    PhaseRunner(Job& job, std::vector<Phase> phases) : job_(job), phases_(std::move(phases)) {
+    PhaseRunner(Job& job, std::vector<Phase> phases)
+        : job_(job), phases_(std::move(phases)), chosen_(new std::atomic<bool>[job.units]()) {
         for (size_t phase = 0; phase < phases_.size(); ++phase) {
             if (phase == 0 || StartsBand(phase)) bandStarts_.push_back(phase);
             bandOf_.push_back(bandStarts_.size() - 1);
@@ -588,7 +589,7 @@ private:
         arrived_ = 0;
         const bool more = phase + 1 < phases_.size();
         if (!more || bandOf_[phase + 1] != bandOf_[phase]) ++finished_;
-        next_ = more ? phases_[phase + 1].first : 0;
+        next_ = 0;
         opened_ = phase + 1;
         done_.notify_all();
     }
@@ -616,6 +617,31 @@ private:
         OpenAfter(phase);
     }
 
+    // The first half of a phase's tasks choose the units' filters, the
+    // second half compress them: a thread that takes a compression waits
+    // only for choices that other threads are making already.
+    bool RunTask(const Phase& phase, uint32_t task, Worker& worker) {
+        const uint32_t units = phase.end - phase.first;
+        if (task < units) {
+            const uint32_t unit = phase.first + task;
+            const bool chosen = ChooseUnitFilters(job_, unit, worker);
+            chosen_[unit].store(true, std::memory_order_release);
+            return chosen;
+        }
+        const uint32_t unit = phase.first + (task - units);
+        // Nothing is compressed once a step failed.
+        if (!AwaitChosen(unit) || (unit > 0 && !AwaitChosen(unit - 1))) return true;
+        return CompressUnit(job_, unit, worker);
+    }
+
+    bool AwaitChosen(uint32_t unit) {
+        while (!chosen_[unit].load(std::memory_order_acquire)) {
+            if (failed_) return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
     // Made ahead, a band is read once it is handed over.
     void AwaitBand(size_t phase) {
         if (!ahead_ || !StartsBand(phase)) return;
@@ -637,9 +663,10 @@ private:
         for (size_t phase = 0; phase < phases_.size(); ++phase) {
             const Phase& current = phases_[phase];
             AwaitBand(phase);
-            for (uint32_t unit = next_++; unit < current.end && !failed_; unit = next_++) {
+            const uint32_t tasks = 2 * (current.end - current.first);
+            for (uint32_t task = next_++; task < tasks && !failed_; task = next_++) {
                 try {
-                    if (!current.step(job_, unit, *worker)) failed_ = true;
+                    if (!RunTask(current, task, *worker)) failed_ = true;
                 } catch (...) {
                     failed_ = true;
                 }
@@ -652,6 +679,7 @@ private:
     std::vector<Phase> phases_;
     std::vector<size_t> bandStarts_;  // the first phase of every band
     std::vector<size_t> bandOf_;      // the band of every phase
+    std::unique_ptr<std::atomic<bool>[]> chosen_;  // per unit: its filters are chosen
     bool ahead_ = false;
     std::atomic<uint32_t> next_{0};
     std::atomic<bool> failed_{false};
@@ -670,15 +698,13 @@ unsigned ThreadCount(int requested, uint32_t units) {
     return std::max(1u, std::min(threads, units));
 }
 
-// Both passes over all units at once, or band by band when the rows are
-// made in bands: then a band holds two units for every thread.
+// All units at once, or band by band when the rows are made in bands:
+// then a band holds two units for every thread.
 std::vector<Phase> MakePhases(const Job& job, unsigned threads) {
     const uint32_t span = job.image->prepare ? std::max(1u, 2 * threads) : job.units;
     std::vector<Phase> phases;
     for (uint32_t first = 0; first < job.units; first += span) {
-        const uint32_t end = std::min(job.units, first + span);
-        phases.push_back({&ChooseUnitFilters, first, end, true});
-        phases.push_back({&CompressUnit, first, end, false});
+        phases.push_back({first, std::min(job.units, first + span), true});
     }
     return phases;
 }

@@ -4,6 +4,7 @@
 #include "editor/png_surface_rows.h"
 #include "editor/surface.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -31,8 +32,24 @@ bool IsOpaqueSurfaceData(const unsigned char* data, size_t stride, uint32_t widt
     return true;
 }
 
+// Bytes R, G, B, 0 in memory order of a native pixel 0xXXRRGGBB.
+inline uint32_t RgbBytes(uint32_t pixel) {
+    return (pixel >> 16 & 0xffu) | (pixel & 0xff00u) | (pixel & 0xffu) << 16;
+}
+
 void ConvertOpaqueRow(const unsigned char* source, uint32_t width, unsigned char* out) {
-    for (uint32_t x = 0; x < width; ++x, out += 3) {
+    uint32_t x = 0;
+    // Four pixels make three whole words: far fewer stores than byte by
+    // byte. The words are laid out for a little-endian memory.
+    for (; std::endian::native == std::endian::little && x + 4 <= width; x += 4, out += 12) {
+        const uint32_t a = RgbBytes(PixelAt(source, x));
+        const uint32_t b = RgbBytes(PixelAt(source, x + 1));
+        const uint32_t c = RgbBytes(PixelAt(source, x + 2));
+        const uint32_t d = RgbBytes(PixelAt(source, x + 3));
+        const uint32_t words[3] = {a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
+        std::memcpy(out, words, sizeof words);
+    }
+    for (; x < width; ++x, out += 3) {
         const uint32_t pixel = PixelAt(source, x);
         out[0] = static_cast<unsigned char>(pixel >> 16);
         out[1] = static_cast<unsigned char>(pixel >> 8);

@@ -555,9 +555,19 @@ private:
         return job_.image->prepare(job_.image->closure, first, UnitEnd(job_, phases_[phase].end - 1));
     }
 
+    // Other threads wait on the band: a failure to make it, thrown or not,
+    // must reach them as a failure.
+    bool TryPrepareBand(size_t phase) noexcept {
+        try {
+            return PrepareBand(phase);
+        } catch (...) {
+            return false;
+        }
+    }
+
     bool PrepareFor(size_t phase) {
         if (!StartsBand(phase)) return true;
-        if (!PrepareBand(phase)) return false;
+        if (!TryPrepareBand(phase)) return false;
         if (job_.image->publish) job_.image->publish(job_.image->closure);
         return true;
     }
@@ -568,7 +578,7 @@ private:
     void MakeBandsAhead() {
         const size_t bands = bandStarts_.size();
         for (size_t band = 0; band < bands; ++band) {
-            const bool made = !failed_ && PrepareBand(bandStarts_[band]);
+            const bool made = !failed_ && TryPrepareBand(bandStarts_[band]);
             std::unique_lock<std::mutex> lock(mutex_);
             done_.wait(lock, [&] { return finished_ >= band; });
             if (!made || failed_) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -326,6 +327,7 @@ struct Bands {
     int bands = 0;
     int published = 0;
     int failAt = -1;
+    int throwAt = -1;
     std::atomic<bool> strayRead{false};
     std::atomic<bool> strayThread{false};
 
@@ -338,6 +340,10 @@ struct Bands {
         self->madeFirst = first;
         self->madeEnd = end;
         self->next = end;
+        if (self->bands == self->throwAt) {
+            ++self->bands;
+            throw std::bad_alloc();
+        }
         return self->bands++ != self->failAt;
     }
     static bool PrepareAndRead(void* closure, uint32_t first, uint32_t end) {
@@ -389,15 +395,16 @@ TEST(PngDataDeflateTest, RowsMadeBandByBandGiveTheSameStream) {
             EXPECT_FALSE(bands.strayRead);
             EXPECT_FALSE(bands.strayThread);
 
-            // A band that can't be made ends the encoding, the first or a later one.
-            for (int failAt : {0, 1}) {
+            // A band that can't be made ends the encoding, the first or a
+            // later one, whether its painter says so or runs out of memory.
+            for (int at : {0, 1, 2, 3}) {
                 Bands failing;
                 failing.raster = &raster;
                 failing.caller = std::this_thread::get_id();
-                failing.failAt = failAt;
+                (at < 2 ? failing.failAt : failing.throwAt) = at % 2;
                 banded.source = banded.closure = &failing;
                 Bytes none{1, 2};
-                EXPECT_FALSE(DeflatePngImage(banded, compression, none)) << failAt;
+                EXPECT_FALSE(DeflatePngImage(banded, compression, none)) << at;
                 EXPECT_TRUE(none.empty());
                 EXPECT_FALSE(failing.strayRead);
             }

@@ -223,10 +223,7 @@ BENCHMARK(BM_LibpngDefaults)->Unit(benchmark::kMillisecond)->Iterations(4);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = bench::InterleavedArguments(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    if (!bench::InitializeInterleaved(argc, argv)) return 1;
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("dirty repaint / full repaint after a move (4K window)", "BM_DirtyRepaintAfterMove",

@@ -312,10 +312,7 @@ BENCHMARK(BM_CanvasOpen)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Repet
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = bench::InterleavedArguments(argc, argv);
-    int count = static_cast<int>(arguments.size()) - 1;
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+    if (!bench::InitializeInterleaved(argc, argv)) return 1;
     Pictures();
     bench::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -94,18 +94,23 @@ private:
     std::map<std::string, Kept> runs_;
 };
 
-// The program's arguments with the repetitions of all benchmarks run in a
-// random order among each other's, unless the command line says: load
+// Google Benchmark's start with the repetitions of all benchmarks run in
+// a random order among each other's, unless the command line says: load
 // on the machine that comes and goes then weighs on a figure and on its
-// baseline alike, and the median of each is kept.
-inline std::vector<char*> InterleavedArguments(int argc, char** argv) {
+// baseline alike, and the median of each is kept. False for arguments
+// it does not know.
+inline bool InitializeInterleaved(int argc, char** argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> arguments(argv, argv + argc);
+    // Kept for the program's life: the library may hold on to them.
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + argc);
     bool chosen = false;
     for (int i = 1; i < argc; ++i) chosen = chosen || std::strstr(argv[i], "random_interleaving") != nullptr;
     if (!chosen) arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), interleave);
     arguments.push_back(nullptr);
-    return arguments;
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    return !benchmark::ReportUnrecognizedArguments(count, arguments.data());
 }
 
 }  // namespace bench

@@ -490,28 +490,23 @@ bool CompressUnit(Job& job, uint32_t unit, Worker& worker) {
 // Units [first, end), shared out among the threads: the filters of every
 // unit are chosen, and a unit is compressed as soon as its own filters
 // and those of the unit before it (its dictionary's rows) are chosen.
+// When the rows are made in bands, each phase has a band of its own.
 struct Phase {
     uint32_t first;
     uint32_t end;
-    bool prepareBefore;  // a new band of rows is made before it
 };
 
 // Runs the phases in order on up to `threads` threads. Each thread keeps
 // its buffers from phase to phase; all wait for each other at the end of
-// a phase. When the rows are made in bands, a band is made before its
-// first phase: by this thread at the end of the phase before, while no
-// other reads a row; or, when the source holds two bands, by this thread
-// alone while the others still read the band before, the next band then
-// read once they are done with it.
+// a phase. When the rows are made in bands, a phase's band is made before
+// it: by this thread at the end of the phase before, while no other reads
+// a row; or, when the source holds two bands, by this thread alone while
+// the others still read the band before, the next band then read once
+// they are done with it.
 class PhaseRunner {
 public:
     PhaseRunner(Job& job, std::vector<Phase> phases)
-        : job_(job), phases_(std::move(phases)), chosen_(new std::atomic<bool>[job.units]()) {
-        for (size_t phase = 0; phase < phases_.size(); ++phase) {
-            if (phase == 0 || StartsBand(phase)) bandStarts_.push_back(phase);
-            bandOf_.push_back(bandStarts_.size() - 1);
-        }
-    }
+        : job_(job), phases_(std::move(phases)), chosen_(new std::atomic<bool>[job.units]()) {}
 
     bool Run(unsigned threads) {
         if (phases_.empty()) return true;
@@ -544,10 +539,10 @@ public:
     }
 
 private:
-    bool StartsBand(size_t phase) const { return phases_[phase].prepareBefore && job_.image->prepare; }
+    bool InBands() const { return job_.image->prepare != nullptr; }
 
-    // The rows of the band that starts at `phase`: the dictionary rows
-    // before it, and the row above them, included.
+    // The rows of the band of `phase`: the dictionary rows before it, and
+    // the row above them, included.
     bool PrepareBand(size_t phase) {
         const uint32_t begin = UnitBegin(job_, phases_[phase].first);
         const uint32_t dictionary = DictionaryRows(job_, begin);
@@ -566,7 +561,7 @@ private:
     }
 
     bool PrepareFor(size_t phase) {
-        if (!StartsBand(phase)) return true;
+        if (!InBands()) return true;
         if (!TryPrepareBand(phase)) return false;
         if (job_.image->publish) job_.image->publish(job_.image->closure);
         return true;
@@ -576,11 +571,12 @@ private:
     // while the others read the one before, and handed over once they are
     // done with it.
     void MakeBandsAhead() {
-        const size_t bands = bandStarts_.size();
+        const size_t bands = phases_.size();
         for (size_t band = 0; band < bands; ++band) {
-            const bool made = !failed_ && TryPrepareBand(bandStarts_[band]);
+            const bool made = !failed_ && TryPrepareBand(band);
             std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] { return finished_ >= band; });
+            // The band before is read to its end once its phase is over.
+            done_.wait(lock, [&] { return opened_ >= band; });
             if (!made || failed_) {
                 // The others go through their phases without work.
                 failed_ = true;
@@ -597,8 +593,6 @@ private:
     // Opens the phase after `phase`; under the lock.
     void OpenAfter(size_t phase) {
         arrived_ = 0;
-        const bool more = phase + 1 < phases_.size();
-        if (!more || bandOf_[phase + 1] != bandOf_[phase]) ++finished_;
         next_ = 0;
         opened_ = phase + 1;
         done_.notify_all();
@@ -654,9 +648,9 @@ private:
 
     // Made ahead, a band is read once it is handed over.
     void AwaitBand(size_t phase) {
-        if (!ahead_ || !StartsBand(phase)) return;
+        if (!ahead_) return;
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return published_ > bandOf_[phase]; });
+        done_.wait(lock, [&] { return published_ > phase; });
     }
 
     void Work(bool calling) noexcept {
@@ -687,8 +681,6 @@ private:
 
     Job& job_;
     std::vector<Phase> phases_;
-    std::vector<size_t> bandStarts_;  // the first phase of every band
-    std::vector<size_t> bandOf_;      // the band of every phase
     std::unique_ptr<std::atomic<bool>[]> chosen_;  // per unit: its filters are chosen
     bool ahead_ = false;
     std::atomic<uint32_t> next_{0};
@@ -697,9 +689,8 @@ private:
     std::condition_variable done_;
     unsigned members_ = 1;
     unsigned arrived_ = 0;
-    size_t opened_ = 0;
+    size_t opened_ = 0;     // phases over, the one after them opened
     size_t published_ = 0;  // bands handed over to be read
-    size_t finished_ = 0;   // bands whose rows are all read
 };
 
 unsigned ThreadCount(int requested, uint32_t units) {
@@ -714,7 +705,7 @@ std::vector<Phase> MakePhases(const Job& job, unsigned threads) {
     const uint32_t span = job.image->prepare ? std::max(1u, 2 * threads) : job.units;
     std::vector<Phase> phases;
     for (uint32_t first = 0; first < job.units; first += span) {
-        phases.push_back({first, std::min(job.units, first + span), true});
+        phases.push_back({first, std::min(job.units, first + span)});
     }
     return phases;
 }

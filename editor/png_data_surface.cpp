@@ -41,18 +41,20 @@ inline uint32_t MultiplyAlpha(uint32_t alpha, uint32_t color) {
 // A row read as the file holds it (R, G, B or R, G, B, A bytes) as cairo's
 // native words, premultiplied. One pass of our own does what libpng's
 // channel swap, filler and a premultiply pass would do in three.
+inline uint32_t OpaqueWord(const unsigned char* rgb) {
+    return 0xff000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+}
+
 void RowToCairo(const unsigned char* in, bool alpha, png_uint_32 width, unsigned char* row) {
     auto* words = reinterpret_cast<uint32_t*>(row);
     if (!alpha) {
-        for (png_uint_32 x = 0; x < width; ++x, in += 3) {
-            words[x] = 0xff000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
-        }
+        for (png_uint_32 x = 0; x < width; ++x, in += 3) words[x] = OpaqueWord(in);
         return;
     }
     for (png_uint_32 x = 0; x < width; ++x, in += 4) {
         const uint32_t a = in[3];
         if (a == 0xff) {
-            words[x] = 0xff000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | in[2];
+            words[x] = OpaqueWord(in);
         } else if (a == 0) {
             words[x] = 0;
         } else {

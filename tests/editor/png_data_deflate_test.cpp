@@ -143,7 +143,7 @@ TEST(PngDataDeflateTest, TheStreamIsOneZlibStreamWithItsChecksum) {
 }
 
 // The signed sum by size of a row filtered by `type`, worked out here byte
-// by byte as the PNG specification defines the filters.
+// by byte from the filters' definitions: none, left, above, their mean, Paeth.
 unsigned long ReferenceCost(int type, const unsigned char* row, const unsigned char* prior, size_t bpp,
                             size_t length) {
     unsigned long sum = 0;

@@ -89,6 +89,17 @@ bool SamePixels(const Surface& a, const Surface& b) {
     return true;
 }
 
+// The exported file decodes to the picture as the editor draws it whole.
+void ExpectTheFileHoldsThePictureDrawnWhole(VectorEditor& editor) {
+    const Surface whole = Opaque(kWidth, kHeight);
+    editor.RenderToSurface(whole);
+    std::vector<unsigned char> png;
+    ASSERT_TRUE(editor.EncodePng(png, "Pictrix", "notes", nullptr));
+    Surface decoded;
+    ASSERT_TRUE(decoded.ReadPng(png).IsSuccess());
+    EXPECT_TRUE(SamePixels(decoded, whole));
+}
+
 class EditorExportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,15 +116,7 @@ protected:
     Surface window{900, 700};
 };
 
-TEST_F(EditorExportTest, TheFileHoldsThePictureDrawnWhole) {
-    const Surface whole = Opaque(kWidth, kHeight);
-    editor.RenderToSurface(whole);
-    std::vector<unsigned char> png;
-    ASSERT_TRUE(editor.EncodePng(png, "Pictrix", "notes", nullptr));
-    Surface decoded;
-    ASSERT_TRUE(decoded.ReadPng(png).IsSuccess());
-    EXPECT_TRUE(SamePixels(decoded, whole));
-}
+TEST_F(EditorExportTest, TheFileHoldsThePictureDrawnWhole) { ExpectTheFileHoldsThePictureDrawnWhole(editor); }
 
 TEST_F(EditorExportTest, AfterTheExportTheEditorPaintsAndTakesInputAsBefore) {
     const Surface before = Opaque(900, 700);
@@ -131,8 +134,8 @@ TEST_F(EditorExportTest, AfterTheExportTheEditorPaintsAndTakesInputAsBefore) {
 }
 
 // Bands draw only the objects that can reach them. Short objects of every
-// kind, with thick strokes, shadows and arrow heads, start on every row
-// down the picture, so that whatever rows a band ends on, objects of each
+// kind, with thick strokes, shadows and arrow heads, start on every third
+// row down the picture, so that whatever rows a band ends on, objects of each
 // kind stop just short of it and start just past it: each band must still
 // hold every pixel they draw.
 TEST(EditorExportCullingTest, ObjectsNearEveryBandEdgeAreDrawnAsWhole) {
@@ -155,13 +158,7 @@ TEST(EditorExportCullingTest, ObjectsNearEveryBandEdgeAreDrawnAsWhole) {
         object->SetState(DrawObject::Normal);
         editor.GetScene().Add(object, false);
     }
-    const Surface whole = Opaque(kWidth, kHeight);
-    editor.RenderToSurface(whole);
-    std::vector<unsigned char> png;
-    ASSERT_TRUE(editor.EncodePng(png, "Pictrix", "notes", nullptr));
-    Surface decoded;
-    ASSERT_TRUE(decoded.ReadPng(png).IsSuccess());
-    EXPECT_TRUE(SamePixels(decoded, whole));
+    ExpectTheFileHoldsThePictureDrawnWhole(editor);
 }
 
 }  // namespace

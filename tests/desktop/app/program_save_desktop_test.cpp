@@ -66,15 +66,26 @@ protected:
             ASSERT_TRUE(WaitUntil([&] { return Desktop().OverrideRedirectShown(2560, 1024); }, std::chrono::seconds(20)));
             // The overlay shades the window it would take once it has seen the
             // pointer over it; on a busy machine it may still be starting.
+            // An overlay that lost the focus (the window manager still
+            // settling the start dialog's going) comes back after a moment
+            // with nothing hovered, as a user would see it: then the window
+            // is pointed at and clicked again.
             const RootPoint paper{origin.x + 600, 400};
-            bool hovered = false;
-            for (int attempt = 0; attempt < 5 && !hovered; ++attempt) {
-                Desktop().MovePointer(paper.x - 10 - attempt, paper.y - 10);
-                Desktop().MovePointer(paper.x, paper.y);
-                hovered = WaitUntil([&] { return Desktop().Pixel(paper.x, paper.y) != kPaperColour; }, std::chrono::seconds(2));
+            bool taken = false;
+            for (int click = 0; click < 3 && !taken; ++click) {
+                bool hovered = false;
+                for (int attempt = 0; attempt < 5 && !hovered; ++attempt) {
+                    Desktop().MovePointer(paper.x - 10 - attempt, paper.y - 10);
+                    Desktop().MovePointer(paper.x, paper.y);
+                    hovered = WaitUntil([&] { return Desktop().Pixel(paper.x, paper.y) != kPaperColour; },
+                                        std::chrono::seconds(2));
+                }
+                ASSERT_TRUE(hovered) << "the overlay never showed the window hovered";
+                Desktop().Click(paper.x, paper.y);
+                taken = WaitUntil([&] { return !Desktop().OverrideRedirectShown(2560, 1024); }, std::chrono::seconds(5)) &&
+                        !WaitUntil([&] { return Desktop().OverrideRedirectShown(2560, 1024); }, std::chrono::seconds(1));
             }
-            ASSERT_TRUE(hovered) << "the overlay never showed the window hovered";
-            Desktop().Click(paper.x, paper.y);
+            ASSERT_TRUE(taken) << "the overlay stayed after every click";
         }
         ASSERT_TRUE(WaitUntil([&] { return !run_->Viewable(*dialog); }, std::chrono::seconds(20)));
         ASSERT_TRUE(WaitForEditor()) << "no editor after the capture";
